@@ -1,0 +1,27 @@
+# One static library per source folder; every .cpp in the folder belongs to it.
+# Headers are included by their folder path ("data/Catalog.h") from the project root.
+function(qm_subsystem target dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# One executable per .cpp file of a folder, linked to the given libraries.
+function(qm_executables_per_file dir prefix)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  set(made "")
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${prefix}${name} ${source})
+    target_link_libraries(${prefix}${name} PRIVATE ${ARGN})
+    list(APPEND made ${prefix}${name})
+  endforeach()
+  set(QM_MADE ${made} PARENT_SCOPE)
+endfunction()
