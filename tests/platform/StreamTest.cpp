@@ -1,0 +1,35 @@
+#include "platform/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/TempDir.h"
+
+TEST(MemoryStream, ShortReadRaisesReadErrorAndWriteGrows) {
+  TMemoryStream stream;
+  stream.WriteBuffer("abc", 3);
+  EXPECT_EQ(stream.Size(), 3);
+  stream.SetPosition(1);
+  char two[2];
+  stream.ReadBuffer(two, 2);
+  EXPECT_EQ(std::string(two, 2), "bc");
+  EXPECT_THROW(stream.ReadByte(), EReadError);
+  try {
+    stream.ReadByte();
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Stream read error");
+  }
+}
+
+TEST(FileStream, WritesAndReadsBackAndReportsMissingFile) {
+  fixtures::TempDir dir;
+  const std::string name = (dir.path() / "f.bin").string();
+  {
+    TFileStream out(name, TFileStream::fmCreate);
+    out.WriteBuffer("\x01\x02\x03", 3);
+  }
+  TMemoryStream in;
+  in.LoadFromFile(name);
+  EXPECT_EQ(in.Bytes(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_THROW(TFileStream((dir.path() / "missing").string(), TFileStream::fmOpenRead),
+               EFOpenError);
+}
