@@ -1,0 +1,333 @@
+#include "media/CaldraBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+int32_t saturate(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Trunc and Round of the drawing formulas, kept inside 32 bits for any zoom a caller passes.
+int32_t truncToInt(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+}
+
+int32_t roundToInt(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
+}
+
+enum class Rule { kOpaque, kTransparent, kBlend, kNone };
+
+Rule ruleOf(const TCaldraSheet& sheet) {
+  if (sheet.FOpacity < 255) return sheet.FOpacity > 0 ? Rule::kBlend : Rule::kNone;
+  return sheet.FTransparent ? Rule::kTransparent : Rule::kOpaque;
+}
+
+// The pixel rule: below opacity 255 index 0 is never drawn and the weights are w and 257 - w.
+struct Painter {
+  const uint16_t* colors;
+  uint32_t weight;
+
+  template <Rule R>
+  void put(uint16_t& d, uint8_t index) const {
+    if constexpr (R == Rule::kOpaque) {
+      d = colors[index];
+    } else if constexpr (R == Rule::kTransparent) {
+      if (index != 0) d = colors[index];
+    } else if constexpr (R == Rule::kBlend) {
+      if (index == 0) return;
+      const uint32_t s = colors[index], w = weight, v = 257 - weight;
+      const uint32_t r = ((s >> 11) * w + (uint32_t{d} >> 11) * v) >> 8;
+      const uint32_t g = (((s >> 5) & 63) * w + ((uint32_t{d} >> 5) & 63) * v) >> 8;
+      const uint32_t b = ((s & 31) * w + (uint32_t{d} & 31) * v) >> 8;
+      d = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    }
+  }
+};
+
+// Calls body with the rule as a compile-time constant, so the pixel loops carry no branch on it.
+template <typename Body>
+void withRule(const TCaldraSheet& sheet, Body body) {
+  const Painter painter{sheet.FColors.data(), static_cast<uint32_t>(sheet.FOpacity + 1)};
+  switch (ruleOf(sheet)) {
+    case Rule::kOpaque:
+      return body(painter, std::integral_constant<Rule, Rule::kOpaque>{});
+    case Rule::kTransparent:
+      return body(painter, std::integral_constant<Rule, Rule::kTransparent>{});
+    case Rule::kBlend:
+      return body(painter, std::integral_constant<Rule, Rule::kBlend>{});
+    case Rule::kNone:
+      return;
+  }
+}
+
+// Destination offsets whose sample falls inside [0, limit): the samples grow with the offset,
+// so they form one run [first, last).
+struct Run {
+  int32_t first, last;
+};
+
+Run insideRun(const std::vector<int32_t>& samples, int32_t limit) {
+  const auto begin = std::lower_bound(samples.begin(), samples.end(), 0);
+  const auto end = std::lower_bound(begin, samples.end(), limit);
+  return {static_cast<int32_t>(begin - samples.begin()),
+          static_cast<int32_t>(end - samples.begin())};
+}
+
+int32_t clampChannel(int32_t c, int32_t brightness) {
+  if (brightness < 100) c = c * brightness / 100;
+  if (brightness > 100) c = c + (255 - c) * (brightness - 100) / 100;
+  return std::clamp(c, 0, 255);
+}
+
+}  // namespace
+
+void ClipScaledSpan(int32_t& Pos, int32_t& OtherPos, int32_t& Len, int32_t& OtherLen,
+                    int32_t Limit) {
+  if (Pos < 0) {
+    const int64_t old = Len;
+    const int64_t len = old + Pos;
+    if (len > 0) {
+      Len = static_cast<int32_t>(len);
+      OtherLen = saturate(int64_t{OtherLen} * len / old);
+      OtherPos = saturate(OtherPos - int64_t{Pos} * OtherLen / len);
+      Pos = 0;
+    } else {
+      Len = saturate(len);
+    }
+  }
+  if (int64_t{Pos} + Len > Limit) {
+    const int64_t old = Len;
+    Len = saturate(int64_t{Limit} - Pos);
+    OtherLen = old == 0 ? OtherLen : saturate(int64_t{OtherLen} * Len / old);
+    if (OtherLen == 0) OtherLen = 1;
+  }
+}
+
+void ClipStretchBlit(int32_t& SrcX, int32_t& SrcY, int32_t& DestX, int32_t& DestY, int32_t& SrcW,
+                     int32_t& SrcH, int32_t& DestW, int32_t& DestH, int32_t SheetWidth,
+                     int32_t SheetHeight, int32_t BoardWidth, int32_t BoardHeight) {
+  ClipScaledSpan(SrcX, DestX, SrcW, DestW, SheetWidth);
+  ClipScaledSpan(SrcY, DestY, SrcH, DestH, SheetHeight);
+  ClipScaledSpan(DestX, SrcX, DestW, SrcW, BoardWidth);
+  ClipScaledSpan(DestY, SrcY, DestH, SrcH, BoardHeight);
+}
+
+void ClipScaledSpans(int32_t& SrcPos, int32_t& DestPos, int32_t& SrcLen, int32_t& DestLen,
+                     int32_t SheetLimit, int32_t BoardLimit) {
+  ClipScaledSpan(SrcPos, DestPos, SrcLen, DestLen, SheetLimit);
+  ClipScaledSpan(DestPos, SrcPos, DestLen, SrcLen, BoardLimit);
+}
+
+void TCaldraBoard::SetWidth(int W) {
+  FWidth = std::max(W, 0);
+  FPixels.assign(static_cast<size_t>(FWidth) * FHeight, 0);
+  FStride = FHeight < 2 ? 0 : FWidth * 2;
+}
+
+void TCaldraBoard::SetHeight(int H) {
+  FHeight = std::max(H, 0);
+  FPixels.assign(static_cast<size_t>(FWidth) * FHeight, 0);
+  FStride = FHeight < 2 ? 0 : FWidth * 2;
+}
+
+void TCaldraBoard::SetSize(int Width, int Height) {
+  if (Width != FWidth || Height != FHeight) {
+    FWidth = 0;
+    FHeight = 0;
+    SetWidth(Width);
+    SetHeight(Height);
+  }
+  Clear();
+}
+
+void TCaldraBoard::Clear() {
+  std::fill(FPixels.begin(), FPixels.end(), 0);
+}
+
+void TCaldraBoard::HandOverBrightness(TCaldraSheet& Sheet) const {
+  if (Sheet.FBrightness == FBrightness) return;
+  Sheet.FBrightness = FBrightness;
+  Sheet.UpdatePalette();
+}
+
+void TCaldraBoard::FillRect(const TRect& Rect, uint32_t Color) {
+  const int32_t r = clampChannel(Color & 0xFF, FBrightness);
+  const int32_t g = clampChannel((Color >> 8) & 0xFF, FBrightness);
+  const int32_t b = clampChannel((Color >> 16) & 0xFF, FBrightness);
+  const auto pixel = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  const int32_t left = std::max(Rect.Left, 0), right = std::min(Rect.Right, FWidth);
+  const int32_t top = std::max(Rect.Top, 0), bottom = std::min(Rect.Bottom, FHeight);
+  for (int32_t y = top; y < bottom && left < right; ++y) {
+    std::fill(ScanLine(y) + left, ScanLine(y) + right, pixel);
+  }
+}
+
+void TCaldraBoard::CopyFrom(int X, int Y, const TCaldraBoard& Source, const TRect& SrcRect) {
+  int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, destX = X, destY = Y;
+  int32_t w = saturate(int64_t{SrcRect.Right} - SrcRect.Left);
+  int32_t h = saturate(int64_t{SrcRect.Bottom} - SrcRect.Top);
+  ClipBlit(srcX, srcY, destX, destY, w, h, Source.FWidth, Source.FHeight, FWidth, FHeight);
+  if (w <= 0 || h <= 0) return;
+  for (int k = 0; k < h; ++k) {
+    std::memmove(ScanLine(destY + k) + destX, Source.ScanLine(srcY + k) + srcX, w * 2);
+  }
+}
+
+void TCaldraBoard::Draw(int X, int Y, TCaldraSheet& Sheet, const TRect& SrcRect) {
+  int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, destX = X, destY = Y;
+  int32_t w = saturate(int64_t{SrcRect.Right} - SrcRect.Left);
+  int32_t h = saturate(int64_t{SrcRect.Bottom} - SrcRect.Top);
+  ClipBlit(srcX, srcY, destX, destY, w, h, Sheet.FWidth, Sheet.FHeight, FWidth, FHeight);
+  if (w <= 0 || h <= 0) return;
+  HandOverBrightness(Sheet);
+  withRule(Sheet, [&](const Painter& painter, auto rule) {
+    for (int k = 0; k < h; ++k) {
+      const uint8_t* from = Sheet.ScanLine(srcY + k) + srcX;
+      uint16_t* to = ScanLine(destY + k) + destX;
+      for (int i = 0; i < w; ++i) painter.put<decltype(rule)::value>(to[i], from[i]);
+    }
+  });
+}
+
+void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const TRect& SrcRect) {
+  if (DestRect.Width() == SrcRect.Width() && DestRect.Height() == SrcRect.Height()) {
+    Draw(DestRect.Left, DestRect.Top, Sheet, SrcRect);
+    return;
+  }
+  if (DestRect.Width() <= 0 || DestRect.Height() <= 0 || SrcRect.Width() <= 0 ||
+      SrcRect.Height() <= 0) {
+    return;
+  }
+  int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, srcW = SrcRect.Width(), srcH = SrcRect.Height();
+  int32_t destX = DestRect.Left, destY = DestRect.Top, destW = DestRect.Width(),
+          destH = DestRect.Height();
+  ClipStretchBlit(srcX, srcY, destX, destY, srcW, srcH, destW, destH, Sheet.FWidth, Sheet.FHeight,
+                  FWidth, FHeight);
+  if (srcW <= 0 || srcH <= 0 || destW <= 0 || destH <= 0) return;
+  HandOverBrightness(Sheet);
+  // The grid comes from the unclipped rectangles, so clipping never shifts the sampling; the
+  // tables hold sheet columns and rows, and samples outside the sheet are left out.
+  std::vector<int32_t> cols(destW), rows(destH);
+  for (int32_t i = 0; i < destW; ++i) {
+    cols[i] = saturate(SrcRect.Left +
+                       (int64_t{destX} + i - DestRect.Left) * SrcRect.Width() / DestRect.Width());
+  }
+  for (int32_t j = 0; j < destH; ++j) {
+    rows[j] = saturate(SrcRect.Top +
+                       (int64_t{destY} + j - DestRect.Top) * SrcRect.Height() / DestRect.Height());
+  }
+  const Run across = insideRun(cols, Sheet.FWidth), down = insideRun(rows, Sheet.FHeight);
+  withRule(Sheet, [&](const Painter& painter, auto rule) {
+    for (int32_t j = down.first; j < down.last; ++j) {
+      const uint8_t* from = Sheet.ScanLine(rows[j]);
+      uint16_t* to = ScanLine(destY + j) + destX;
+      for (int32_t i = across.first; i < across.last; ++i)
+        painter.put<decltype(rule)::value>(to[i], from[cols[i]]);
+    }
+  });
+}
+
+void TCaldraBoard::DrawZoomed(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
+                              int HalfWidth, int HalfHeight, double Zoom) {
+  const int32_t left = roundToInt(CX - HalfWidth * Zoom);
+  const int32_t top = roundToInt(CY - HalfHeight * Zoom);
+  if (Zoom == 1) {
+    Draw(left, top, Sheet, SrcRect);
+    return;
+  }
+  StretchDraw({left, top, roundToInt(CX + HalfWidth * Zoom), roundToInt(CY + HalfHeight * Zoom)},
+              Sheet, SrcRect);
+}
+
+void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
+                               int HalfWidth, int HalfHeight, uint8_t Angle, double Zoom) {
+  if (!(Zoom > 0)) return;
+  HandOverBrightness(Sheet);
+  const double s = CaldraSin(Angle), c = CaldraCos(Angle);
+  const double w = SrcRect.Width(), h = SrcRect.Height();
+  const int32_t x0 = truncToInt(CX - (HalfWidth * c - HalfHeight * s) * Zoom);
+  const int32_t y0 = truncToInt(CY - (HalfWidth * s + HalfHeight * c) * Zoom);
+  const int32_t x1 = truncToInt(x0 + w * c * Zoom);
+  const int32_t y1 = truncToInt(y0 + w * s * Zoom);
+  const int32_t x2 = truncToInt(x0 - h * s * Zoom);
+  const int32_t y2 = truncToInt(y0 + h * c * Zoom);
+  const int32_t x3 = truncToInt(x2 + w * c * Zoom);
+  const int32_t y3 = truncToInt(y2 + w * s * Zoom);
+  const int32_t minX = std::max(std::min({x0, x1, x2, x3}), 0);
+  const int32_t minY = std::max(std::min({y0, y1, y2, y3}), 0);
+  const int32_t maxX = std::min(std::max({x0, x1, x2, x3}), FWidth);
+  const int32_t maxY = std::min(std::max({y0, y1, y2, y3}), FHeight);
+  const auto dU = static_cast<uint32_t>(truncToInt(65536 * c / Zoom));
+  const auto dV = static_cast<uint32_t>(truncToInt(-s * 65536 / Zoom));
+  // Samples are taken only inside both the source rectangle and the sheet.
+  const int64_t left = std::max(SrcRect.Left, 0), right = std::min(SrcRect.Right, Sheet.FWidth);
+  const int64_t top = std::max(SrcRect.Top, 0), bottom = std::min(SrcRect.Bottom, Sheet.FHeight);
+  withRule(Sheet, [&](const Painter& painter, auto rule) {
+    for (int32_t y = minY; y < maxY; ++y) {
+      const double dx = minX - CX, dy = y - CY;
+      auto u = static_cast<uint32_t>(
+          truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536));
+      auto v = static_cast<uint32_t>(
+          truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536));
+      uint16_t* to = ScanLine(y);
+      for (int32_t x = minX; x < maxX; ++x, u += dU, v += dV) {
+        const int64_t sx = u >> 16, sy = v >> 16;
+        if (sx >= left && sx < right && sy >= top && sy < bottom) {
+          painter.put<decltype(rule)::value>(to[x], Sheet.ScanLine(static_cast<int>(sy))[sx]);
+        }
+      }
+    }
+  });
+}
+
+void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
+                             int HalfWidth, int HalfHeight, int Amplitude, int Wavelength,
+                             uint8_t Phase, double Zoom) {
+  const int64_t l = int64_t{CX} - truncToInt(HalfWidth * Zoom);
+  const int64_t r = int64_t{CX} + truncToInt(HalfWidth * Zoom);
+  const int64_t t = int64_t{CY} - truncToInt(HalfHeight * Zoom);
+  const int64_t b = int64_t{CY} + truncToInt(HalfHeight * Zoom);
+  const int32_t srcX = SrcRect.Left, srcW = SrcRect.Width();
+  int32_t srcY = SrcRect.Top, srcH = SrcRect.Height();
+  const int32_t destX = saturate(l), destW = truncToInt(srcW * Zoom);
+  int32_t destY = saturate(t), destH = truncToInt(srcH * Zoom);
+  ClipScaledSpans(srcY, destY, srcH, destH, Sheet.FHeight, FHeight);
+  if (srcH <= 0 || destH <= 0 || r - l <= 0 || b - t <= 0 || srcW <= 0 || destW <= 0) return;
+  HandOverBrightness(Sheet);
+  std::vector<int32_t> cols(destW), rows(destH);
+  for (int32_t i = 0; i < destW; ++i) {
+    cols[i] =
+        srcX + static_cast<int32_t>(std::min<int64_t>(srcW - 1, (destX + i - l) * srcW / (r - l)));
+  }
+  for (int32_t j = 0; j < destH; ++j) {
+    rows[j] =
+        srcY + static_cast<int32_t>(std::min<int64_t>(
+                   srcH - 1, (destY + j - t) * SrcRect.Height() / (b - t) - (srcY - SrcRect.Top)));
+  }
+  if (Wavelength <= 0) return;
+  const Run across = insideRun(cols, Sheet.FWidth);
+  withRule(Sheet, [&](const Painter& painter, auto rule) {
+    for (int32_t j = 0; j < destH; ++j) {
+      if (rows[j] < 0 || rows[j] >= Sheet.FHeight) continue;
+      const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
+      const int64_t shift =
+          truncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
+      const int64_t first = std::max<int64_t>({0, -destX - shift, across.first});
+      const int64_t last = std::min<int64_t>({destW, FWidth - destX - shift, across.last});
+      const uint8_t* from = Sheet.ScanLine(rows[j]);
+      uint16_t* to = ScanLine(destY + j);
+      for (int64_t i = first; i < last; ++i) {
+        painter.put<decltype(rule)::value>(to[destX + shift + i], from[cols[i]]);
+      }
+    }
+  });
+}

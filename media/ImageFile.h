@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "media/Bitmap.h"
+
+// Reads a PNG, XYZ or BMP picture, chosen by the file's first four bytes and never by its
+// extension. An empty result raises EInvalidGraphic "ビットマップが空です".
+void LoadImageFile(Bitmap& bitmap, const std::string& FileName);
