@@ -1,0 +1,47 @@
+#include "data/CommonUtils.h"
+
+#include <exception>
+
+#include "platform/Folders.h"
+#include "platform/GamePath.h"
+
+std::string AddTrailingDelimiter(const std::string& path) {
+  return platform::addTrailingBackslash(path);
+}
+
+std::string GetTempFolder() {
+  return platform::toGameFolder(platform::tempFolder());
+}
+
+std::string GetSpecialFolder(int folderId) {
+  switch (folderId) {
+    case kDesktopFolderId:
+      return platform::toGameFolder(platform::desktopFolder());
+    case kPersonalFolderId:
+      return platform::toGameFolder(platform::documentsFolder());
+    default:
+      throw platform::EFolderError("Unknown special folder " + std::to_string(folderId));
+  }
+}
+
+std::string GetDesktopFolder() {
+  return GetSpecialFolder(kDesktopFolderId);
+}
+
+std::string GetPersonalFolder() {
+  try {
+    return GetSpecialFolder(kPersonalFolderId);
+  } catch (const std::exception&) {
+    return GetDesktopFolder();
+  }
+}
+
+int ClampInt(int value, int lo, int hi) {
+  if (value < lo) return lo;
+  if (value > hi) return hi;
+  return value;
+}
+
+bool IsLatinLetter(uint8_t byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
