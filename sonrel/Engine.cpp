@@ -1,0 +1,187 @@
+#include "sonrel/Engine.h"
+
+#include <SDL.h>
+
+namespace sonrel {
+
+// Holds the audio thread off while the mixer changes.
+class Engine::Lock {
+ public:
+  explicit Lock(uint32_t device) : device_(device) { SDL_LockAudioDevice(device_); }
+  ~Lock() { SDL_UnlockAudioDevice(device_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  uint32_t device_;
+};
+
+Engine::Engine(Output output) : mixer_(kOutputRate) {
+  if (output == Output::Device) openDevice();
+}
+
+Engine::~Engine() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (ownsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Engine::feed(void* mixer, uint8_t* stream, int length) {
+  static_cast<Mixer*>(mixer)->render(reinterpret_cast<float*>(stream),
+                                     length / static_cast<int>(2 * sizeof(float)));
+}
+
+void Engine::openDevice() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kOutputRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = feed;
+  wanted.userdata = &mixer_;
+  for (bool silent : {false, true}) {
+    // Without a usable output the dummy driver still runs the mixer in real time, so fades end,
+    // music loops and the MIDI tick moves as the callers expect.
+    if (silent) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ != 0) {
+      ownsAudio_ = true;
+      SDL_PauseAudioDevice(device_, 0);
+      return;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void Engine::initMidi(const std::string& soundFont) {
+  {
+    Lock lock(device_);
+    if (mixer_.hasSynth()) return;
+  }
+  auto synth = std::make_unique<MidiSynth>(soundFont, kOutputRate);
+  Lock lock(device_);
+  synth = mixer_.replaceSynth(std::move(synth));
+}
+
+void Engine::termMidi() {
+  std::unique_ptr<MidiSynth> old;
+  Lock lock(device_);
+  old = mixer_.replaceSynth(nullptr);
+}
+
+void Engine::termWave() {
+  waveOpen_ = false;
+  Lock lock(device_);
+  if (mixer_.musicIsWave()) mixer_.stopMusic();
+  mixer_.stopSound();
+}
+
+bool Engine::playMusic(const char* path) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  if (isWaveFile(bytes)) {
+    auto wave = waveOpen_ ? decodeWave(bytes) : nullptr;
+    Lock lock(device_);
+    if (!wave) {
+      mixer_.stopMusic();
+      return false;
+    }
+    mixer_.playWaveMusic(std::move(wave));
+    return true;
+  }
+  Lock lock(device_);
+  if (!isMidiFile(bytes)) {
+    mixer_.stopMusic();
+    return false;
+  }
+  return mixer_.playMidiMusic(bytes);
+}
+
+void Engine::stopMusic() {
+  Lock lock(device_);
+  mixer_.stopMusic();
+}
+
+void Engine::fadeInMusic(int milliseconds) {
+  Lock lock(device_);
+  mixer_.fadeInMusic(milliseconds);
+}
+
+void Engine::fadeOutMusic(int milliseconds) {
+  Lock lock(device_);
+  mixer_.fadeOutMusic(milliseconds);
+}
+
+void Engine::setMusicVolume(int percent) {
+  Lock lock(device_);
+  mixer_.setMusicVolume(percent);
+}
+
+void Engine::setMusicSpeed(int percent) {
+  Lock lock(device_);
+  mixer_.setMusicSpeed(percent);
+}
+
+void Engine::setMusicPanpot(int balance) {
+  Lock lock(device_);
+  mixer_.setMusicPanpot(balance);
+}
+
+bool Engine::musicPlaying() {
+  Lock lock(device_);
+  return mixer_.musicPlaying();
+}
+
+bool Engine::musicLooping() {
+  Lock lock(device_);
+  return mixer_.musicLooping();
+}
+
+int Engine::midiTick() {
+  Lock lock(device_);
+  return mixer_.midiTick();
+}
+
+std::shared_ptr<const WaveData> Engine::sound(const char* path) {
+  auto kept = reserved_.find(path);
+  if (kept != reserved_.end()) return kept->second.wave;
+  return decodeWave(readFileBytes(path));
+}
+
+bool Engine::playSound(const char* path, int volume, int tempo, int balance) {
+  if (!waveOpen_) return false;
+  auto wave = sound(path);
+  if (!wave) return false;
+  Lock lock(device_);
+  mixer_.playSound(std::move(wave), volume, tempo, balance);
+  return true;
+}
+
+void Engine::stopSound() {
+  Lock lock(device_);
+  mixer_.stopSound();
+}
+
+bool Engine::reserveSound(const char* path) {
+  auto kept = reserved_.find(path);
+  if (kept != reserved_.end()) {
+    ++kept->second.holds;
+    return true;
+  }
+  auto wave = decodeWave(readFileBytes(path));
+  if (!wave) return false;
+  reserved_.emplace(path, Reserved{std::move(wave), 1});
+  return true;
+}
+
+void Engine::cancelSound(const char* path) {
+  auto kept = reserved_.find(path);
+  if (kept != reserved_.end() && --kept->second.holds == 0) reserved_.erase(kept);
+}
+
+void Engine::render(float* out, int frames) {
+  Lock lock(device_);
+  mixer_.render(out, frames);
+}
+
+}  // namespace sonrel

@@ -1,0 +1,109 @@
+#include "sonrel/MidiSynth.h"
+
+#include <fluidsynth.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace sonrel {
+
+namespace {
+
+uint32_t bigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+         static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+void quietLog(int, const char*, void*) {}
+
+}  // namespace
+
+bool isMidiFile(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kChunkHead = 8;
+  if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0 || bigEndian32(bytes, 4) < 6) {
+    return false;
+  }
+  bool hasTrack = false;
+  size_t at = 0;
+  while (at + kChunkHead <= bytes.size()) {
+    const uint64_t length = bigEndian32(bytes, at + 4);
+    if (length > bytes.size() - at - kChunkHead) return false;
+    hasTrack = hasTrack || std::memcmp(bytes.data() + at, "MTrk", 4) == 0;
+    at += kChunkHead + length;
+  }
+  return hasTrack;
+}
+
+struct MidiSynth::Fluid {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+
+  ~Fluid() {
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+  }
+};
+
+MidiSynth::MidiSynth(const std::string& soundFont, int rate) : fluid_(std::make_unique<Fluid>()) {
+  for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid_set_log_function(level, quietLog, nullptr);
+  fluid_->settings = new_fluid_settings();
+  fluid_settings_setnum(fluid_->settings, "synth.sample-rate", rate);
+  fluid_settings_setstr(fluid_->settings, "player.timing-source", "sample");
+  fluid_settings_setint(fluid_->settings, "synth.lock-memory", 0);
+  fluid_->synth = new_fluid_synth(fluid_->settings);
+  std::error_code error;
+  if (fluid_->synth && std::filesystem::is_regular_file(soundFont, error)) {
+    fluid_synth_sfload(fluid_->synth, soundFont.c_str(), 1);
+  }
+}
+
+MidiSynth::~MidiSynth() = default;
+
+bool MidiSynth::play(const std::vector<uint8_t>& song) {
+  stop();
+  if (!fluid_->synth) return false;
+  fluid_->player = new_fluid_player(fluid_->synth);
+  if (!fluid_->player) return false;
+  fluid_player_set_loop(fluid_->player, -1);
+  if (fluid_player_add_mem(fluid_->player, song.data(), song.size()) != FLUID_OK) {
+    stop();
+    return false;
+  }
+  setTempo(tempo_);
+  lastTick_ = 0;
+  looped_ = false;
+  return fluid_player_play(fluid_->player) == FLUID_OK;
+}
+
+void MidiSynth::stop() {
+  if (!fluid_->player) return;
+  fluid_player_stop(fluid_->player);
+  delete_fluid_player(fluid_->player);
+  fluid_->player = nullptr;
+  fluid_synth_system_reset(fluid_->synth);
+}
+
+void MidiSynth::setTempo(int percent) {
+  tempo_ = percent;
+  if (fluid_->player) {
+    fluid_player_set_tempo(fluid_->player, FLUID_PLAYER_TEMPO_INTERNAL, percent / 100.0);
+  }
+}
+
+bool MidiSynth::render(float* left, float* right, int frames) noexcept {
+  if (!fluid_->player) return false;
+  fluid_synth_write_float(fluid_->synth, frames, left, 0, 1, right, 0, 1);
+  const int now = fluid_player_get_current_tick(fluid_->player);
+  looped_ = looped_ || now < lastTick_;
+  lastTick_ = now;
+  return fluid_player_get_status(fluid_->player) == FLUID_PLAYER_PLAYING;
+}
+
+int MidiSynth::tick() const {
+  return fluid_->player ? fluid_player_get_current_tick(fluid_->player) : 0;
+}
+
+}  // namespace sonrel

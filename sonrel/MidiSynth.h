@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sonrel {
+
+// True for a standard MIDI file whose chunks all lie inside it and that holds a track.
+bool isMidiFile(const std::vector<uint8_t>& bytes);
+
+// One FluidSynth synthesizer and the player of the current song, driven by the samples it
+// renders so that the song advances with the audio.
+class MidiSynth {
+ public:
+  // A missing or unreadable SoundFont leaves the synth silent; songs still advance.
+  MidiSynth(const std::string& soundFont, int rate);
+  ~MidiSynth();
+  MidiSynth(const MidiSynth&) = delete;
+  MidiSynth& operator=(const MidiSynth&) = delete;
+
+  // Starts a song from its start, looping; false when the player refuses it.
+  bool play(const std::vector<uint8_t>& song);
+  void stop();
+  void setTempo(int percent);
+
+  // Renders frames into two channel buffers. Answers false once the song can no longer play
+  // (the player gave up on it).
+  bool render(float* left, float* right, int frames) noexcept;
+
+  int tick() const;
+  // The song has come back to its start at least once since play.
+  bool looped() const { return looped_; }
+
+ private:
+  struct Fluid;
+  std::unique_ptr<Fluid> fluid_;
+  int tempo_ = 100;
+  int lastTick_ = 0;
+  bool looped_ = false;
+};
+
+}  // namespace sonrel

@@ -1,0 +1,67 @@
+#include "sonrel/WaveData.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace sonrel {
+
+namespace {
+
+bool hasTag(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
+  return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
+}
+
+struct SdlWave {
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  SDL_AudioSpec spec{};
+
+  ~SdlWave() { SDL_FreeWAV(buffer); }
+};
+
+}  // namespace
+
+bool isWaveFile(const std::vector<uint8_t>& bytes) {
+  return hasTag(bytes, 0, "RIFF") && hasTag(bytes, 8, "WAVE");
+}
+
+std::shared_ptr<const WaveData> decodeWave(const std::vector<uint8_t>& bytes) {
+  if (!isWaveFile(bytes) || bytes.size() > INT_MAX) return nullptr;
+  SdlWave wave;
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!SDL_LoadWAV_RW(source, 1, &wave.spec, &wave.buffer, &wave.length) || wave.length == 0) {
+    return nullptr;
+  }
+
+  SDL_AudioCVT convert;
+  if (SDL_BuildAudioCVT(&convert, wave.spec.format, wave.spec.channels, wave.spec.freq,
+                        AUDIO_F32SYS, 2, wave.spec.freq) < 0 ||
+      wave.length > static_cast<Uint32>(INT_MAX / convert.len_mult)) {
+    return nullptr;
+  }
+  std::vector<Uint8> work(static_cast<size_t>(wave.length) * convert.len_mult);
+  std::memcpy(work.data(), wave.buffer, wave.length);
+  convert.buf = work.data();
+  convert.len = static_cast<int>(wave.length);
+  if (convert.needed && SDL_ConvertAudio(&convert) != 0) return nullptr;
+  const size_t converted = convert.needed ? static_cast<size_t>(convert.len_cvt) : wave.length;
+
+  auto data = std::make_shared<WaveData>();
+  data->rate = wave.spec.freq;
+  data->samples.resize(converted / (2 * sizeof(float)) * 2);
+  std::memcpy(data->samples.data(), work.data(), data->samples.size() * sizeof(float));
+  if (data->rate <= 0 || data->frames() == 0) return nullptr;
+  return data;
+}
+
+std::vector<uint8_t> readFileBytes(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+}  // namespace sonrel
