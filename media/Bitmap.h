@@ -13,6 +13,16 @@ class EInvalidGraphic : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The picture errors' messages, in code page 932 like all of the system's text.
+inline constexpr char kInvalidGraphicFormat[] =  // 画像フォーマットが不正です
+    "\x89\xE6\x91\x9C\x83\x74\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67\x82\xAA\x95\x73\x90\xB3\x82"
+    "\xC5\x82\xB7";
+inline constexpr char kBitmapEmpty[] =  // ビットマップが空です
+    "\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x82\xAA\x8B\xF3\x82\xC5\x82\xB7";
+inline constexpr char kInvalidBitmapImage[] =  // ビットマップイメージが不正です
+    "\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x83\x43\x83\x81\x81\x5B\x83\x57\x82\xAA\x95"
+    "\x73\x90\xB3\x82\xC5\x82\xB7";
+
 struct BitmapColor {
   uint8_t red = 0;
   uint8_t green = 0;

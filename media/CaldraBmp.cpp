@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr char kInvalidBmp[] = "ビットマップイメージが不正です";
 constexpr uint32_t kRgb = 0, kRle8 = 1, kBitFields = 3;
 
 [[noreturn]] void invalid() {
-  throw EInvalidGraphic(kInvalidBmp);
+  throw EInvalidGraphic(kInvalidBitmapImage);
 }
 
 uint16_t le16(const uint8_t* p) {
@@ -150,7 +149,7 @@ void ReadBmpImage(Bitmap& bitmap, TStream& Stream) {
   const int64_t start = Stream.Position();
   const BmpHeader h = readHeader(Stream, start);
   const int64_t height = h.height < 0 ? -h.height : h.height;
-  bitmap.assign(h.bitsPerPixel, h.width, height, kInvalidBmp);
+  bitmap.assign(h.bitsPerPixel, h.width, height, kInvalidBitmapImage);
   readColorTable(bitmap, Stream, h, start);
   Stream.SetPosition(start + h.dataOffset);
   if (h.compression == kRle8) {

@@ -319,7 +319,7 @@ bool TCaldraSheet::IsAreaSolid(const TRect& Rect) const {
 }
 
 void TCaldraSheet::LoadFromBitmap(const Bitmap& bitmap, TPoint Origin) {
-  if (bitmap.bitsPerPixel() != 8) throw EInvalidGraphic("画像フォーマットが不正です");
+  if (bitmap.bitsPerPixel() != 8) throw EInvalidGraphic(kInvalidGraphicFormat);
   if (FAutoSize) SetSize(bitmap.width(), bitmap.height());
   // Sheet pixel (x, y) shows bitmap pixel (Origin.X + x, Origin.Y + y); only the part where
   // both exist is copied, whatever the origin.

@@ -19,5 +19,5 @@ void LoadImageFile(Bitmap& bitmap, const std::string& FileName) {
   } else {
     ReadBmpImage(bitmap, stream);
   }
-  if (bitmap.empty()) throw EInvalidGraphic("ビットマップが空です");
+  if (bitmap.empty()) throw EInvalidGraphic(kBitmapEmpty);
 }
