@@ -1,0 +1,329 @@
+#include "data/Catalog.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "data/StreamUtils.h"
+
+EListError::EListError(int64_t index)
+    : std::runtime_error("List index out of bounds (" + std::to_string(index) + ")") {}
+
+// ---- TCatalogVarData ----
+
+void TCatalogVarData::SetInteger(int32_t* field, int32_t defaultValue) {
+  FKind = vdInteger;
+  FData = field;
+  FSize = 0;
+  FDefInteger = defaultValue;
+}
+
+void TCatalogVarData::SetBoolean(uint8_t* field, uint8_t defaultValue) {
+  FKind = vdBoolean;
+  FData = field;
+  FSize = 1;
+  FDefBoolean = defaultValue;
+}
+
+void TCatalogVarData::SetDouble(double* field, double defaultValue) {
+  FKind = vdDouble;
+  FData = field;
+  FSize = 8;
+  FDefDouble = defaultValue;
+}
+
+void TCatalogVarData::SetString(std::string* field, bool omitEmpty) {
+  FKind = vdString;
+  FData = field;
+  FSize = 0;
+  FOmitEmpty = omitEmpty;
+}
+
+void TCatalogVarData::SetData(uint8_t kind, TCatalogFieldRef field, int32_t size) {
+  FKind = kind;
+  FData = field;
+  FSize = size;
+  FDefInteger = std::numeric_limits<int32_t>::max();
+}
+
+void TCatalogVarData::SetFixed(uint8_t* buffer, int32_t size) {
+  SetData(vdFixed, buffer, size);
+}
+
+void TCatalogVarData::SetBlock(std::vector<uint8_t>* block) {
+  SetData(vdBlock, block, static_cast<int32_t>(block->size()));
+}
+
+void TCatalogVarData::SetBlock(std::vector<uint8_t>* block, int32_t size) {
+  SetData(vdBlock, block, size);
+}
+
+void TCatalogVarData::SetList(TCatalog* list) {
+  SetData(vdList, list, 0);
+}
+
+void TCatalogVarData::SetRecord(TCatalogBaseItem* record) {
+  SetData(vdRecord, record, 0);
+}
+
+// ---- record writing ----
+
+namespace {
+
+constexpr int32_t kLastFieldId = 999;
+
+void WriteDouble(TStream& stream, double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  stream.WriteBuffer(bytes, 8);
+}
+
+double ReadDouble(TStream& stream) {
+  uint8_t bytes[8];
+  stream.ReadBuffer(bytes, 8);
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  return std::bit_cast<double>(bits);
+}
+
+void WriteBytes(TStream& stream, const uint8_t* bytes, int32_t count) {
+  WritePackedInt(stream, count);
+  stream.WriteBuffer(bytes, count);
+}
+
+bool IsLeftOut(const TCatalogVarData& var) {
+  switch (var.FKind) {
+    case vdNone:
+      return true;
+    case vdInteger:
+      return *std::get<int32_t*>(var.FData) == var.FDefInteger;
+    case vdBoolean:
+      return *std::get<uint8_t*>(var.FData) == var.FDefBoolean;
+    case vdDouble:
+      return *std::get<double*>(var.FData) == var.FDefDouble;
+    case vdString:
+      return var.FOmitEmpty && std::get<std::string*>(var.FData)->empty();
+    default:
+      return false;
+  }
+}
+
+void WriteNested(TStream& stream, const TCatalogVarData& var, TMemoryStream& scratch) {
+  scratch.Clear();
+  if (var.FKind == vdList) {
+    std::get<TCatalog*>(var.FData)->SaveToStream(scratch);
+  } else {
+    std::get<TCatalogBaseItem*>(var.FData)->SaveToStream(scratch);
+  }
+  WritePackedInt(stream, static_cast<int32_t>(scratch.Size()));
+  stream.CopyFrom(scratch, 0);
+}
+
+void WriteChunk(TStream& stream, int32_t id, const TCatalogVarData& var, TMemoryStream& scratch) {
+  WritePackedInt(stream, id);
+  switch (var.FKind) {
+    case vdInteger:
+      WritePackedInt(stream, *std::get<int32_t*>(var.FData), true);
+      break;
+    case vdFixed:
+    case vdBoolean:
+      WriteBytes(stream, std::get<uint8_t*>(var.FData), var.FSize);
+      break;
+    case vdDouble:
+      WritePackedInt(stream, var.FSize);
+      WriteDouble(stream, *std::get<double*>(var.FData));
+      break;
+    case vdBlock: {
+      const auto& block = *std::get<std::vector<uint8_t>*>(var.FData);
+      const int32_t size = std::clamp<int32_t>(var.FSize, 0, static_cast<int32_t>(block.size()));
+      WriteBytes(stream, block.data(), size);
+      break;
+    }
+    case vdString: {
+      const auto& s = *std::get<std::string*>(var.FData);
+      WriteBytes(stream, reinterpret_cast<const uint8_t*>(s.data()),
+                 static_cast<int32_t>(s.size()));
+      break;
+    }
+    default:
+      WriteNested(stream, var, scratch);
+      break;
+  }
+}
+
+// ---- record reading ----
+
+// Reads the payload of one chunk whose length is known to fit in the stream.
+void ReadChunk(TStream& stream, const TCatalogVarData& var, int32_t length) {
+  switch (var.FKind) {
+    case vdInteger:
+      // An empty chunk holds no value; reading on would take the next chunk's bytes.
+      if (length > 0) *std::get<int32_t*>(var.FData) = ReadPackedInt(stream);
+      break;
+    case vdFixed:
+    case vdBoolean:
+      if (length == var.FSize) stream.ReadBuffer(std::get<uint8_t*>(var.FData), length);
+      break;
+    case vdDouble:
+      if (length == 8) *std::get<double*>(var.FData) = ReadDouble(stream);
+      break;
+    case vdBlock: {
+      auto& block = *std::get<std::vector<uint8_t>*>(var.FData);
+      block.resize(length);
+      stream.ReadBuffer(block.data(), length);
+      break;
+    }
+    case vdString: {
+      auto& s = *std::get<std::string*>(var.FData);
+      s.resize(length);
+      stream.ReadBuffer(s.data(), length);
+      break;
+    }
+    case vdList:
+      std::get<TCatalog*>(var.FData)->LoadFromStream(stream);
+      break;
+    case vdRecord:
+      std::get<TCatalogBaseItem*>(var.FData)->LoadFromStream(stream);
+      break;
+    default:
+      break;
+  }
+}
+
+// A length or count read as a packed integer, refused when the bytes left cannot hold it.
+int32_t ReadBoundedCount(TStream& stream) {
+  const int32_t count = ReadPackedInt(stream);
+  if (count < 0 || count > stream.Remaining()) throw EReadError();
+  return count;
+}
+
+}  // namespace
+
+// ---- TCatalogBaseItem ----
+
+void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
+  TMemoryStream buffer;
+  source.SaveToStream(buffer);
+  buffer.SetPosition(0);
+  Clear();
+  LoadFromStream(buffer);
+}
+
+void TCatalogBaseItem::LoadFromStream(TStream& stream) {
+  Clear();
+  TCatalogVarData var;
+  for (int32_t id = ReadPackedInt(stream); id != 0; id = ReadPackedInt(stream)) {
+    const int32_t length = ReadBoundedCount(stream);
+    var.FKind = vdNone;
+    DescribeField(id, var, true);
+    const int64_t payloadStart = stream.Position();
+    ReadChunk(stream, var, length);
+    stream.SetPosition(payloadStart + length);
+  }
+}
+
+void TCatalogBaseItem::SaveToStream(TStream& stream) {
+  TCatalogVarData var;
+  TMemoryStream scratch;
+  for (int32_t id = 1; id <= kLastFieldId; ++id) {
+    var.FKind = vdNone;
+    DescribeField(id, var, false);
+    if (!IsLeftOut(var)) WriteChunk(stream, id, var, scratch);
+  }
+  WritePackedInt(stream, 0);
+}
+
+// ---- TCatalog ----
+
+namespace {
+
+bool IdBelow(const std::unique_ptr<TCatalogItem>& item, int32_t id) {
+  return item->FID < id;
+}
+
+}  // namespace
+
+TCatalog::TCatalog(TCatalogItemClass itemClass) : FItemClass(std::move(itemClass)) {}
+
+TCatalogItem* TCatalog::ItemAt(int32_t index) const {
+  if (index < 0) throw EListError(index);
+  return index < Count() ? FItems[index].get() : nullptr;
+}
+
+TCatalogItem& TCatalog::ItemAtChecked(int32_t index) const {
+  if (index < 0 || index >= Count()) throw EListError(index);
+  return *FItems[index];
+}
+
+TCatalogItem* TCatalog::Find(int32_t id) const {
+  if (FItems.empty() || id > FItems.back()->FID) return nullptr;
+  if (id >= 1 && id <= Count() && FItems[id - 1]->FID == id) return FItems[id - 1].get();
+  const auto it = std::lower_bound(FItems.begin(), FItems.end(), id, IdBelow);
+  return it != FItems.end() && (*it)->FID == id ? it->get() : nullptr;
+}
+
+TCatalogItem* TCatalog::GetOrAdd(int32_t id) {
+  auto it = FItems.end();
+  if (!FItems.empty() && id <= FItems.back()->FID) {
+    it = std::lower_bound(FItems.begin(), FItems.end(), id, IdBelow);
+    if ((*it)->FID == id) return it->get();
+  }
+  return FItems.insert(it, FItemClass(id))->get();
+}
+
+TCatalogItem* TCatalog::AddNew() {
+  // 32-bit arithmetic: the id after the largest one wraps as it does in the data files.
+  const int32_t id =
+      FItems.empty() ? 1 : static_cast<int32_t>(static_cast<uint32_t>(FItems.back()->FID) + 1);
+  FItems.push_back(FItemClass(id));
+  return FItems.back().get();
+}
+
+void TCatalog::Delete(int32_t id) {
+  const auto it = std::find_if(FItems.begin(), FItems.end(),
+                               [id](const auto& item) { return item->FID == id; });
+  if (it == FItems.end()) return;
+  for (auto later = FItems.erase(it); later != FItems.end(); ++later) {
+    (*later)->SetID((*later)->FID - 1);
+  }
+}
+
+void TCatalog::Clear() {
+  FItems.clear();
+}
+
+void TCatalog::Assign(TCatalog& source) {
+  if (&source == this) return;
+  Clear();
+  for (const auto& item : source.FItems) GetOrAdd(item->FID)->Assign(*item);
+}
+
+void TCatalog::LoadFromStream(TStream& stream) {
+  Clear();
+  try {
+    // Every item takes at least two bytes, so a count beyond the bytes left is malformed.
+    for (int32_t n = ReadBoundedCount(stream); n > 0; --n) {
+      GetOrAdd(ReadPackedInt(stream))->LoadFromStream(stream);
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TCatalog::SaveToStream(TStream& stream) {
+  WritePackedInt(stream, Count());
+  for (const auto& item : FItems) {
+    WritePackedInt(stream, item->FID);
+    item->SaveToStream(stream);
+  }
+}
+
+void TCatalog::LoadItem(int32_t index, TStream& stream) {
+  ItemAtChecked(index).LoadFromStream(stream);
+}
+
+void TCatalog::SaveItem(int32_t index, TStream& stream) {
+  ItemAtChecked(index).SaveToStream(stream);
+}
