@@ -74,6 +74,12 @@ bool parseInteger(std::string_view text, int32_t& value) {
   return true;
 }
 
+std::string joined(std::string_view a, std::string_view b, std::string_view c) {
+  std::string text;
+  text.reserve(a.size() + b.size() + c.size());
+  return text.append(a).append(b).append(c);
+}
+
 }  // namespace
 
 IniFile::IniFile(std::string_view text) {
@@ -148,14 +154,14 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool defa
 }
 
 void IniFile::addSection(std::string_view section) {
-  if (!hasSection(section)) lines_.push_back("[" + std::string(section) + "]");
+  if (!hasSection(section)) lines_.push_back(joined("[", section, "]"));
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
   addSection(section);
   Range range;
   findSection(section, range);
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  const std::string entry = joined(key, "=", value);
   size_t line;
   if (findKey(range, key, line)) {
     lines_[line] = entry;
