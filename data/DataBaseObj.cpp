@@ -1,0 +1,122 @@
+#include "data/DataBaseObj.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "data/FileHeaders.h"
+#include "data/ResourceFile.h"
+#include "data/StreamUtils.h"
+#include "platform/GamePath.h"
+
+namespace {
+
+// Makes the object and points its global at it.
+template <class T>
+T* Create(std::unique_ptr<T>& owner, T*& global) {
+  owner = std::make_unique<T>();
+  global = owner.get();
+  return global;
+}
+
+// The file's time of last change in seconds, as 32 bits: only compared for equality.
+int32_t FileAge(const std::string& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(platform::nativePath(path), error);
+  if (error) return 0;
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+  return static_cast<int32_t>(seconds);
+}
+
+}  // namespace
+
+TQelDataBase::TQelDataBase() {
+  FSections = {
+      {11, Create(FPlayer, DbPlayer), nullptr},
+      {12, Create(FSkill, DbSkill), nullptr},
+      {13, Create(FItem, DbItem), nullptr},
+      {14, Create(FMonster, DbMonster), nullptr},
+      {15, Create(FMonGroup, DbMonGroup), nullptr},
+      {16, Create(FGround, DbGround), nullptr},
+      {17, Create(FAttrib, DbAttrib), nullptr},
+      {18, Create(FStatus, DbStatus), nullptr},
+      {20, Create(FChipSet, DbChipSet), nullptr},
+      {21, nullptr, Create(FVocabulary, DbVocabulary)},
+      {22, nullptr, Create(FSystem, DbSystem)},
+      {23, Create(FSwitch, DbSwitch), nullptr},
+      {24, Create(FVariable, DbVariable), nullptr},
+      {25, Create(FCommonEvent, DbCommonEvent), nullptr},
+  };
+  Reset();
+}
+
+TQelDataBase::~TQelDataBase() {
+  DbPlayer = nullptr;
+  DbSkill = nullptr;
+  DbItem = nullptr;
+  DbMonster = nullptr;
+  DbMonGroup = nullptr;
+  DbGround = nullptr;
+  DbAttrib = nullptr;
+  DbStatus = nullptr;
+  DbChipSet = nullptr;
+  DbVocabulary = nullptr;
+  DbSystem = nullptr;
+  DbSwitch = nullptr;
+  DbVariable = nullptr;
+  DbCommonEvent = nullptr;
+}
+
+void TQelDataBase::Load() {
+  LoadFromFile(GameFolder + kDataBaseFileName);
+}
+
+void TQelDataBase::LoadFromFile(const std::string& path) {
+  TFileStream file(path, TFileStream::fmOpenRead);
+  const auto size = static_cast<int32_t>(file.Size());
+  const int32_t age = FileAge(path);
+  if (size != FLoadedSize || age != FLoadedAge) {
+    Reset();
+    FLoadedSize = size;
+    FLoadedAge = age;
+  }
+  TMemoryStream memory;
+  memory.LoadFromStream(file);
+  LoadFromStream(memory);
+}
+
+void TQelDataBase::LoadFromStream(TStream& stream) {
+  CheckFileHeader(stream, kDataBaseHeader);
+  while (stream.Remaining() > 0) {
+    const int32_t id = ReadPackedInt(stream);
+    const int32_t length = ReadPackedInt(stream);
+    if (length < 0 || length > stream.Remaining()) throw EReadError();
+    const int64_t payloadStart = stream.Position();
+    for (const auto& section : FSections) {
+      if (section.FId != id) continue;
+      if (section.FList) {
+        section.FList->LoadFromStream(stream);
+      } else {
+        section.FRecord->LoadFromStream(stream);
+      }
+    }
+    stream.SetPosition(payloadStart + length);
+  }
+}
+
+void TQelDataBase::Reset() {
+  for (const auto& section : FSections) {
+    if (section.FList) {
+      ResetTable(*section.FList, 1);
+    } else {
+      section.FRecord->Clear();
+    }
+  }
+  FLoadedSize = 0;
+  FLoadedAge = 0;
+}
+
+void TQelDataBase::ResetTable(TCatalog& table, int32_t count) {
+  table.Clear();
+  for (int32_t id = 1; id <= count; ++id) table.GetOrAdd(id);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "data/QD_Attrib.h"
+#include "data/QD_ChipSet.h"
+#include "data/QD_CommonEvent.h"
+#include "data/QD_Ground.h"
+#include "data/QD_Item.h"
+#include "data/QD_MonGroup.h"
+#include "data/QD_Monster.h"
+#include "data/QD_Player.h"
+#include "data/QD_Skill.h"
+#include "data/QD_Status.h"
+#include "data/QD_Switch.h"
+#include "data/QD_System.h"
+#include "data/QD_Vocabulary.h"
+#include "platform/Stream.h"
+
+// The file name of the game database in the game folder.
+inline constexpr const char* kDataBaseFileName = "QLM_RT.qdb";
+
+// One section of the database file: a list or a record.
+struct TQelDataBaseSection {
+  int32_t FId;
+  TCatalog* FList;
+  TCatalogBaseItem* FRecord;
+};
+
+// The game database: owns the global tables and records (DbPlayer ... DbCommonEvent), which
+// live as long as it does, and loads them from the file.
+//
+// Battle animations (section 19) are not kept yet; their section is skipped like any section
+// the database does not know.
+class TQelDataBase {
+ public:
+  TQelDataBase();
+  ~TQelDataBase();
+  TQelDataBase(const TQelDataBase&) = delete;
+  TQelDataBase& operator=(const TQelDataBase&) = delete;
+
+  // The database of the game folder.
+  void Load();
+  // An unchanged file (same size and age as at the last load) is read over the tables as they
+  // are; any other file starts from the defaults.
+  void LoadFromFile(const std::string& path);
+  // The header, then sections until the end; a wrong header raises EHeaderError, a truncated
+  // section EReadError.
+  void LoadFromStream(TStream& stream);
+  // One default item in every table, cleared records.
+  void Reset();
+  static void ResetTable(TCatalog& table, int32_t count);
+
+  // The sections in file order.
+  const std::vector<TQelDataBaseSection>& Sections() const { return FSections; }
+
+  int32_t FLoadedSize = 0;
+  int32_t FLoadedAge = 0;
+
+ private:
+  std::unique_ptr<TQelPlayer> FPlayer;
+  std::unique_ptr<TQelSkill> FSkill;
+  std::unique_ptr<TQelItem> FItem;
+  std::unique_ptr<TQelMonster> FMonster;
+  std::unique_ptr<TQelMonGroup> FMonGroup;
+  std::unique_ptr<TQelGround> FGround;
+  std::unique_ptr<TQelAttrib> FAttrib;
+  std::unique_ptr<TQelStatus> FStatus;
+  std::unique_ptr<TQelChipSet> FChipSet;
+  std::unique_ptr<TQelVocabulary> FVocabulary;
+  std::unique_ptr<TQelSystem> FSystem;
+  std::unique_ptr<TQelSwitch> FSwitch;
+  std::unique_ptr<TQelVariable> FVariable;
+  std::unique_ptr<TQelCommonEvent> FCommonEvent;
+  std::vector<TQelDataBaseSection> FSections;
+};
