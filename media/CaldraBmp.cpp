@@ -101,7 +101,7 @@ void readRows(Bitmap& bitmap, TStream& stream, const BmpHeader& h) {
   std::vector<uint8_t> row(static_cast<size_t>(stride));
   for (int k = 0; k < bitmap.height(); ++k) {
     stream.ReadBuffer(row.data(), stride);
-    std::memcpy(bitmap.row(rowOf(h, k, bitmap.height())), row.data(), rowBytes);
+    std::copy_n(row.data(), rowBytes, bitmap.row(rowOf(h, k, bitmap.height())));
   }
 }
 

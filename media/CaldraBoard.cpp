@@ -262,10 +262,12 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   const int32_t y2 = truncToInt(y0 + h * c * Zoom);
   const int32_t x3 = truncToInt(x2 + w * c * Zoom);
   const int32_t y3 = truncToInt(y2 + w * s * Zoom);
-  const int32_t minX = std::max(std::min({x0, x1, x2, x3}), 0);
-  const int32_t minY = std::max(std::min({y0, y1, y2, y3}), 0);
-  const int32_t maxX = std::min(std::max({x0, x1, x2, x3}), FWidth);
-  const int32_t maxY = std::min(std::max({y0, y1, y2, y3}), FHeight);
+  // The truncated corners can cut the last row or column of a turned picture (a quarter turn
+  // loses one), so the box reaches one pixel further; samples outside the source stay undrawn.
+  const int32_t minX = std::max(saturate(int64_t{std::min({x0, x1, x2, x3})} - 1), 0);
+  const int32_t minY = std::max(saturate(int64_t{std::min({y0, y1, y2, y3})} - 1), 0);
+  const int32_t maxX = std::min(saturate(int64_t{std::max({x0, x1, x2, x3})} + 1), FWidth);
+  const int32_t maxY = std::min(saturate(int64_t{std::max({y0, y1, y2, y3})} + 1), FHeight);
   const auto dU = static_cast<uint32_t>(truncToInt(65536 * c / Zoom));
   const auto dV = static_cast<uint32_t>(truncToInt(-s * 65536 / Zoom));
   // Samples are taken only inside both the source rectangle and the sheet.

@@ -1,5 +1,6 @@
 #include "media/CaldraPng.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -170,7 +171,7 @@ class PngReader {
   void storeRow() {
     UnfilterPngRow(current_.data(), previous_.data(), rowLength_, pixelBytes_);
     uint8_t* target = bitmap_.row(nextRow_++);
-    std::memcpy(target, current_.data() + 1, rowLength_ - 1);
+    std::copy_n(current_.data() + 1, rowLength_ - 1, target);
     if (pixelBytes_ == 3) {
       for (size_t i = 0; i + 2 < rowLength_ - 1; i += 3) std::swap(target[i], target[i + 2]);
     }

@@ -14,9 +14,14 @@
 
 namespace {
 
+// The zeros of sine and cosine come out of the library as tiny remainders such as 6e-17; they
+// are made exact so that a quarter turn maps pixels onto pixels.
 std::array<double, 256> makeTable(double (*f)(double)) {
   std::array<double, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = f(i * std::numbers::pi / 128);
+  for (int i = 0; i < 256; ++i) {
+    const double value = f(i * std::numbers::pi / 128);
+    table[i] = std::abs(value) < 1e-12 ? 0.0 : value;
+  }
   return table;
 }
 

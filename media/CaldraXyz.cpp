@@ -1,5 +1,6 @@
 #include "media/CaldraXyz.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -40,8 +41,8 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
     bitmap.palette[i] = {output[i * 3], output[i * 3 + 1], output[i * 3 + 2]};
   }
   for (int y = 0; y < height; ++y) {
-    std::memcpy(bitmap.row(y), output.data() + kPaletteBytes + static_cast<size_t>(y) * width,
-                width);
+    std::copy_n(output.data() + kPaletteBytes + static_cast<size_t>(y) * width, width,
+                bitmap.row(y));
   }
 }
 

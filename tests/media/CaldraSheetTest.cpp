@@ -150,7 +150,9 @@ TEST(SineTables, ByteAnglesMakeAFullTurn) {
   EXPECT_DOUBLE_EQ(CaldraSin(64), 1);
   EXPECT_DOUBLE_EQ(CaldraCos(128), -1);
   EXPECT_NEAR(CaldraSin(32), std::sqrt(0.5), 1e-15);
-  EXPECT_NEAR(CaldraCos(192), 0, 1e-15);
+  EXPECT_EQ(CaldraCos(64), 0) << "quarter turns are exact";
+  EXPECT_EQ(CaldraSin(128), 0);
+  EXPECT_EQ(CaldraCos(192), 0);
 }
 
 // A sheet whose index at (x, y) is 10 y + x + 1, so no index is 0.

@@ -1,0 +1,322 @@
+#include "media/CaldraBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "media/CaldraPng.h"
+#include "platform/Stream.h"
+#include "tests/fixtures/ImageWriter.h"
+
+namespace {
+
+using Pixels = std::vector<std::vector<int>>;
+
+// Table colour i is i itself, so a board pixel names the sheet index painted there.
+void identityColours(TCaldraSheet& sheet) {
+  for (int i = 0; i < 256; ++i) sheet.FColors[i] = static_cast<uint16_t>(i);
+}
+
+// Index at (x, y) is 10 y + x + 1: never 0, and readable in a failure message.
+void numbered(TCaldraSheet& sheet, int width, int height) {
+  sheet.SetSize(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(10 * y + x + 1);
+  }
+  identityColours(sheet);
+}
+
+Pixels pixels(const TCaldraBoard& board) {
+  Pixels rows;
+  for (int y = 0; y < board.GetHeight(); ++y) {
+    rows.emplace_back(board.ScanLine(y), board.ScanLine(y) + board.GetWidth());
+  }
+  return rows;
+}
+
+// Every painted pixel must name an index of the sheet.
+void expectOnlySheetIndices(const TCaldraBoard& board, const TCaldraSheet& sheet) {
+  const std::set<int> known(sheet.FPixels.begin(), sheet.FPixels.end());
+  for (const auto& r : pixels(board)) {
+    for (int p : r) ASSERT_TRUE(p == 0 || known.count(p)) << p;
+  }
+}
+
+TEST(Board, SizeStrideAndRows) {
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  EXPECT_EQ(board.FStride, 640);
+  EXPECT_EQ(board.ScanLine(239) - board.Bits(), 239 * 320);
+  EXPECT_EQ(board.FBrightness, 100);
+  board.ScanLine(5)[7] = 0x1234;
+  board.SetSize(320, 240);
+  EXPECT_EQ(board.ScanLine(5)[7], 0) << "the same size still clears";
+  board.SetSize(5, 1);
+  EXPECT_EQ(board.FStride, 0);
+}
+
+struct RuleCase {
+  int opacity;
+  bool transparent;
+  uint8_t index;
+  uint16_t under;
+  uint16_t want;
+};
+
+// Index 0 is red, index 1 white.
+const RuleCase kRuleCases[] = {
+    {255, false, 0, 0x1234, 0xF800},  // opaque paints index 0 too
+    {255, false, 1, 0x1234, 0xFFFF},
+    {255, true, 0, 0x1234, 0x1234},
+    {255, true, 1, 0x1234, 0xFFFF},
+    {300, false, 1, 0x1234, 0xFFFF},  // above 255 counts as opaque
+    {127, false, 0, 0x1234, 0x1234},  // blending never paints index 0
+    {127, true, 0, 0x1234, 0x1234},
+    {127, false, 1, 0x0000, (15 << 11) | (31 << 5) | 15},  // (31 * 128) >> 8 = 15
+    {200, false, 1, 0xF800, (31 << 11) | (49 << 5) | 24},  // weights 201 and 56
+    {0, false, 1, 0x1234, 0x1234},
+    {-5, false, 1, 0x1234, 0x1234},
+};
+
+TEST(Board, PixelRuleOfOpacityAndTransparency) {
+  for (const RuleCase& c : kRuleCases) {
+    SCOPED_TRACE(testing::Message() << "opacity " << c.opacity << " transparent " << c.transparent
+                                    << " index " << int(c.index));
+    TCaldraSheet sheet;
+    sheet.SetSize(1, 1);
+    sheet.ScanLine(0)[0] = c.index;
+    sheet.SetPaletteEntry(0, 255, 0, 0);
+    sheet.SetPaletteEntry(1, 255, 255, 255);
+    sheet.UpdatePalette();
+    sheet.FOpacity = c.opacity;
+    sheet.FTransparent = c.transparent;
+    TCaldraBoard board;
+    board.SetSize(1, 1);
+    board.ScanLine(0)[0] = c.under;
+    board.Draw(0, 0, sheet, sheet.GetBounds());
+    EXPECT_EQ(board.ScanLine(0)[0], c.want);
+  }
+}
+
+TEST(Board, DrawClipsAgainstBoardAndSheet) {
+  TCaldraSheet sheet;
+  numbered(sheet, 16, 1);
+  TCaldraBoard board;
+  board.SetSize(20, 1);
+  board.Draw(-5, 0, sheet, sheet.GetBounds());
+  Pixels want = {{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(pixels(board), want);
+
+  TCaldraSheet square;
+  numbered(square, 3, 3);
+  struct Case {
+    int x, y;
+    TRect src;
+    Pixels want;
+  } cases[] = {
+      {2, 1, {0, 0, 3, 3}, {{0, 0, 0}, {0, 0, 1}, {0, 0, 11}}},
+      {0, 0, {-1, -1, 2, 2}, {{0, 0, 0}, {0, 1, 2}, {0, 11, 12}}},
+      {0, 0, {2, 2, 9, 9}, {{23, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {0, 0, {2, 0, 1, 3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {std::numeric_limits<int>::max(), 0, {0, 0, 3, 3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    TCaldraBoard small;
+    small.SetSize(3, 3);
+    small.Draw(c.x, c.y, square, c.src);
+    EXPECT_EQ(pixels(small), c.want) << c.x << "," << c.y;
+  }
+}
+
+TEST(Board, CopyFromIsARawClippedCopy) {
+  TCaldraBoard source, target;
+  source.SetSize(3, 1);
+  source.ScanLine(0)[0] = 0xFFFF, source.ScanLine(0)[1] = 0x0001, source.ScanLine(0)[2] = 0;
+  target.SetSize(3, 1);
+  target.FBrightness = 0;
+  target.FillRect({0, 0, 3, 1}, CaldraRgb(255, 255, 255));
+  target.CopyFrom(1, 0, source, {0, 0, 3, 1});
+  EXPECT_EQ(pixels(target), (Pixels{{0, 0xFFFF, 0x0001}}));
+}
+
+TEST(Board, FillRectAdjustsForBrightnessAndClips) {
+  const struct {
+    int brightness;
+    uint16_t want;
+  } cases[] = {
+      {100, (31 << 11) | (32 << 5) | 1},   // 255, 128, 8 by their high bits
+      {50, (15 << 11) | (16 << 5) | 0},    // 127, 64, 4
+      {150, (31 << 11) | (47 << 5) | 16},  // 255, 191, 131
+      {0, 0},
+  };
+  for (const auto& c : cases) {
+    TCaldraBoard board;
+    board.SetSize(4, 3);
+    board.FBrightness = c.brightness;
+    board.FillRect({-5, -5, 2, 1}, CaldraRgb(255, 128, 8));
+    EXPECT_EQ(pixels(board), (Pixels{{c.want, c.want, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}))
+        << c.brightness;
+  }
+}
+
+TEST(Board, BrightnessIsHandedToTheSheetAtTheNextDraw) {
+  TCaldraSheet sheet;
+  sheet.SetSize(1, 1);
+  sheet.ScanLine(0)[0] = 1;
+  sheet.SetPaletteEntry(1, 255, 255, 255);
+  sheet.UpdatePalette();
+  TCaldraBoard board;
+  board.SetSize(1, 1);
+  board.FBrightness = 0;
+  board.Draw(0, 0, sheet, sheet.GetBounds());
+  EXPECT_EQ(board.ScanLine(0)[0], 0);
+  EXPECT_EQ(sheet.FBrightness, 0);
+  board.FBrightness = 100;
+  board.Draw(0, 0, sheet, sheet.GetBounds());
+  EXPECT_EQ(board.ScanLine(0)[0], 0xFFFF);
+  board.FBrightness = 200;
+  board.Draw(5, 5, sheet, sheet.GetBounds());
+  EXPECT_EQ(sheet.FBrightness, 100) << "nothing to draw: no hand-over";
+}
+
+TEST(Board, StretchRepeatsSourceColumnsOnAnUnshiftedGrid) {
+  TCaldraSheet sheet;
+  numbered(sheet, 8, 1);
+  TCaldraBoard board;
+  board.SetSize(20, 1);
+  board.StretchDraw({0, 0, 16, 1}, sheet, sheet.GetBounds());
+  EXPECT_EQ(pixels(board), (Pixels{{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 0, 0, 0, 0}}));
+  board.Clear();
+  board.StretchDraw({-3, 0, 13, 1}, sheet, sheet.GetBounds());
+  EXPECT_EQ(pixels(board), (Pixels{{2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 0, 0, 0, 0, 0, 0, 0}}));
+
+  TCaldraSheet square;
+  numbered(square, 2, 2);
+  TCaldraBoard small;
+  small.SetSize(3, 3);
+  small.StretchDraw({0, 0, 3, 3}, square, square.GetBounds());
+  EXPECT_EQ(pixels(small), (Pixels{{1, 1, 2}, {1, 1, 2}, {11, 11, 12}}));
+  small.Clear();
+  small.StretchDraw({0, 0, 3, 0}, square, square.GetBounds());
+  small.StretchDraw({2, 2, 0, 3}, square, square.GetBounds());
+  EXPECT_EQ(pixels(small), (Pixels{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}})) << "empty rectangles";
+}
+
+// Source rectangles reaching outside the sheet: only samples inside the sheet are drawn.
+TEST(Board, StretchNeverSamplesOutsideTheSheet) {
+  TCaldraSheet sheet;
+  numbered(sheet, 4, 4);
+  TCaldraBoard board;
+  board.SetSize(340, 96);
+  board.StretchDraw({300, 0, 340, 96}, sheet, {-96, 0, 0, 96});
+  EXPECT_TRUE(
+      std::all_of(board.Bits(), board.Bits() + 340 * 96, [](uint16_t p) { return p == 0; }));
+
+  TCaldraBoard line;
+  line.SetSize(10, 1);
+  line.StretchDraw({0, 0, 10, 1}, sheet, {-1, 0, 2, 1});
+  EXPECT_EQ(pixels(line), (Pixels{{0, 0, 0, 0, 1, 1, 1, 2, 2, 0}}));
+
+  TCaldraBoard big;
+  big.SetSize(8, 8);
+  big.StretchDraw({0, 0, 8, 8}, sheet, {0, 0, 100, 100});
+  Pixels want(8, std::vector<int>(8, 0));
+  want[0][0] = 1;
+  EXPECT_EQ(pixels(big), want);
+}
+
+TEST(Board, ZoomedDrawIsAPlainDrawAtOneAndAStretchOtherwise) {
+  TCaldraSheet sheet;
+  numbered(sheet, 4, 4);
+  TCaldraBoard zoomed, plain;
+  zoomed.SetSize(20, 20);
+  plain.SetSize(20, 20);
+  zoomed.DrawZoomed(10, 10, sheet, sheet.GetBounds(), 2, 2, 1.0);
+  plain.Draw(8, 8, sheet, sheet.GetBounds());
+  EXPECT_EQ(pixels(zoomed), pixels(plain));
+
+  zoomed.Clear();
+  zoomed.DrawZoomed(10, 10, sheet, sheet.GetBounds(), 2, 2, 2.0);
+  EXPECT_EQ(zoomed.ScanLine(6)[6], 1);
+  EXPECT_EQ(zoomed.ScanLine(7)[7], 1);
+  EXPECT_EQ(zoomed.ScanLine(13)[13], 34);
+  EXPECT_EQ(zoomed.ScanLine(5)[5], 0);
+  EXPECT_EQ(zoomed.ScanLine(14)[14], 0);
+  EXPECT_EQ(zoomed.ScanLine(6)[14], 0);
+}
+
+TEST(Board, RotatedDrawTurnsAboutTheCentre) {
+  TCaldraSheet sheet;
+  numbered(sheet, 4, 2);
+  TCaldraBoard turned, plain;
+  turned.SetSize(20, 20);
+  plain.SetSize(20, 20);
+  turned.DrawRotated(10, 10, sheet, sheet.GetBounds(), 2, 1, 0, 1.0);
+  plain.Draw(8, 9, sheet, sheet.GetBounds());
+  EXPECT_EQ(pixels(turned), pixels(plain));
+
+  // A quarter turn clockwise: the bottom row becomes the left column.
+  turned.Clear();
+  turned.DrawRotated(10, 10, sheet, sheet.GetBounds(), 2, 1, 64, 1.0);
+  Pixels want(20, std::vector<int>(20, 0));
+  for (int k = 0; k < 4; ++k) {
+    want[8 + k][10] = 11 + k;
+    want[8 + k][11] = 1 + k;
+  }
+  EXPECT_EQ(pixels(turned), want);
+
+  turned.Clear();
+  for (double zoom : {0.0, -1.0, std::nan("")})
+    turned.DrawRotated(10, 10, sheet, sheet.GetBounds(), 2, 1, 32, zoom);
+  EXPECT_TRUE(std::all_of(turned.Bits(), turned.Bits() + 400, [](uint16_t p) { return p == 0; }));
+}
+
+TEST(Board, RotatedDrawStaysInsideBoardAndSheet) {
+  TCaldraSheet sheet;
+  numbered(sheet, 16, 16);
+  TCaldraBoard board;
+  board.SetSize(32, 24);
+  for (int angle = 0; angle < 256; angle += 8) {
+    for (double zoom : {0.25, 1.0, 3.5, 1e9}) {
+      board.DrawRotated(2, 30, sheet, {-4, -4, 40, 40}, 8, 8, static_cast<uint8_t>(angle), zoom);
+    }
+  }
+  expectOnlySheetIndices(board, sheet);
+}
+
+TEST(Board, WavedDrawShiftsRowsAndCutsThemAtTheEdges) {
+  TCaldraSheet sheet;
+  numbered(sheet, 4, 4);
+  for (double zoom : {1.0, 2.0, 0.5}) {
+    TCaldraBoard waved, zoomed;
+    waved.SetSize(20, 20);
+    zoomed.SetSize(20, 20);
+    waved.DrawWaved(10, 10, sheet, sheet.GetBounds(), 2, 2, 0, 10, 0, zoom);
+    zoomed.DrawZoomed(10, 10, sheet, sheet.GetBounds(), 2, 2, zoom);
+    EXPECT_EQ(pixels(waved), pixels(zoomed)) << "amplitude 0 at zoom " << zoom;
+  }
+  // Wavelength 2 and phase 64 give sine 1 on even rows and -1 on odd ones: shifts of +3, -3.
+  TCaldraBoard board;
+  board.SetSize(5, 4);
+  board.DrawWaved(2, 2, sheet, sheet.GetBounds(), 2, 2, 3, 2, 64, 1.0);
+  EXPECT_EQ(pixels(board),
+            (Pixels{{0, 0, 0, 1, 2}, {14, 0, 0, 0, 0}, {0, 0, 0, 21, 22}, {34, 0, 0, 0, 0}}));
+  board.Clear();
+  board.DrawWaved(2, 2, sheet, sheet.GetBounds(), 2, 2, 3, 0, 64, 1.0);
+  EXPECT_EQ(pixels(board), Pixels(4, std::vector<int>(5, 0))) << "wavelength 0 draws nothing";
+}
+
+TEST(Board, WavedDrawNeverSamplesOutsideTheSheet) {
+  TCaldraSheet sheet;
+  numbered(sheet, 4, 4);
+  TCaldraBoard board;
+  board.SetSize(12, 12);
+  board.DrawWaved(6, 6, sheet, {-3, -3, 7, 7}, 5, 5, 40, 3, 7, 1.3);
+  expectOnlySheetIndices(board, sheet);
+}
+
+}  // namespace
