@@ -46,11 +46,12 @@ struct MidiSynth::Fluid {
   }
 };
 
-MidiSynth::MidiSynth(const std::string& soundFont, int rate) : fluid_(std::make_unique<Fluid>()) {
+MidiSynth::MidiSynth(const std::string& soundFont, int outputRate)
+    : fluid_(std::make_unique<Fluid>()), chunkLeft_(kChunk), chunkRight_(kChunk) {
   for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
     fluid_set_log_function(level, quietLog, nullptr);
   fluid_->settings = new_fluid_settings();
-  fluid_settings_setnum(fluid_->settings, "synth.sample-rate", rate);
+  fluid_settings_setnum(fluid_->settings, "synth.sample-rate", outputRate / 2.0);
   fluid_settings_setstr(fluid_->settings, "player.timing-source", "sample");
   fluid_settings_setint(fluid_->settings, "synth.lock-memory", 0);
   fluid_->synth = new_fluid_synth(fluid_->settings);
@@ -73,6 +74,9 @@ bool MidiSynth::play(const std::vector<uint8_t>& song) {
     return false;
   }
   setTempo(tempo_);
+  chunkAt_ = kChunk;
+  lastLeft_ = lastRight_ = 0.0f;
+  betweenFrames_ = false;
   lastTick_ = 0;
   looped_ = false;
   return fluid_player_play(fluid_->player) == FLUID_OK;
@@ -93,12 +97,31 @@ void MidiSynth::setTempo(int percent) {
   }
 }
 
-bool MidiSynth::render(float* left, float* right, int frames) noexcept {
-  if (!fluid_->player) return false;
-  fluid_synth_write_float(fluid_->synth, frames, left, 0, 1, right, 0, 1);
+void MidiSynth::renderChunk() {
+  fluid_synth_write_float(fluid_->synth, kChunk, chunkLeft_.data(), 0, 1, chunkRight_.data(), 0, 1);
+  chunkAt_ = 0;
   const int now = fluid_player_get_current_tick(fluid_->player);
   looped_ = looped_ || now < lastTick_;
   lastTick_ = now;
+}
+
+bool MidiSynth::render(float* left, float* right, int frames) noexcept {
+  if (!fluid_->player) return false;
+  for (int i = 0; i < frames; ++i) {
+    if (betweenFrames_) {
+      left[i] = lastLeft_;
+      right[i] = lastRight_;
+    } else {
+      if (chunkAt_ == kChunk) renderChunk();
+      const float nextLeft = chunkLeft_[chunkAt_];
+      const float nextRight = chunkRight_[chunkAt_++];
+      left[i] = (lastLeft_ + nextLeft) * 0.5f;
+      right[i] = (lastRight_ + nextRight) * 0.5f;
+      lastLeft_ = nextLeft;
+      lastRight_ = nextRight;
+    }
+    betweenFrames_ = !betweenFrames_;
+  }
   return fluid_player_get_status(fluid_->player) == FLUID_PLAYER_PLAYING;
 }
 

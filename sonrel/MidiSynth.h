@@ -11,11 +11,12 @@ namespace sonrel {
 bool isMidiFile(const std::vector<uint8_t>& bytes);
 
 // One FluidSynth synthesizer and the player of the current song, driven by the samples it
-// renders so that the song advances with the audio.
+// renders so that the song advances with the audio. The synth runs at half the output rate,
+// as wavetable MIDI of its day did, which halves its cost; the output is interpolated up.
 class MidiSynth {
  public:
   // A missing or unreadable SoundFont leaves the synth silent; songs still advance.
-  MidiSynth(const std::string& soundFont, int rate);
+  MidiSynth(const std::string& soundFont, int outputRate);
   ~MidiSynth();
   MidiSynth(const MidiSynth&) = delete;
   MidiSynth& operator=(const MidiSynth&) = delete;
@@ -25,8 +26,8 @@ class MidiSynth {
   void stop();
   void setTempo(int percent);
 
-  // Renders frames into two channel buffers. Answers false once the song can no longer play
-  // (the player gave up on it).
+  // Renders frames at the output rate into two channel buffers. Answers false once the song
+  // can no longer play (the player gave up on it).
   bool render(float* left, float* right, int frames) noexcept;
 
   int tick() const;
@@ -34,8 +35,18 @@ class MidiSynth {
   bool looped() const { return looped_; }
 
  private:
+  static constexpr int kChunk = 256;  // synth frames rendered at a time
+
   struct Fluid;
+  void renderChunk();
+
   std::unique_ptr<Fluid> fluid_;
+  std::vector<float> chunkLeft_;
+  std::vector<float> chunkRight_;
+  int chunkAt_ = kChunk;
+  float lastLeft_ = 0.0f;
+  float lastRight_ = 0.0f;
+  bool betweenFrames_ = false;  // the next output frame is the synth frame itself
   int tempo_ = 100;
   int lastTick_ = 0;
   bool looped_ = false;
