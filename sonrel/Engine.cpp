@@ -4,11 +4,15 @@
 
 namespace sonrel {
 
-// Holds the audio thread off while the mixer changes.
+// Holds the audio thread off while the mixer changes; without a device there is none.
 class Engine::Lock {
  public:
-  explicit Lock(uint32_t device) : device_(device) { SDL_LockAudioDevice(device_); }
-  ~Lock() { SDL_UnlockAudioDevice(device_); }
+  explicit Lock(uint32_t device) : device_(device) {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+  }
+  ~Lock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+  }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 

@@ -23,8 +23,12 @@ Gains gainsFor(int volume, int balance) {
 }
 
 // A rate of zero or below would never finish a sound; ten times in either direction is plenty.
+int clampedTempo(int percent) {
+  return std::clamp(percent, 10, 1000);
+}
+
 double tempoFactor(int percent) {
-  return std::clamp(percent, 10, 1000) / 100.0;
+  return clampedTempo(percent) / 100.0;
 }
 
 }  // namespace
@@ -38,7 +42,7 @@ Mixer::~Mixer() = default;
 std::unique_ptr<MidiSynth> Mixer::replaceSynth(std::unique_ptr<MidiSynth> synth) {
   if (!musicIsWave()) stopMusic();
   std::swap(synth_, synth);
-  if (synth_) synth_->setTempo(std::clamp(tempo_, 10, 1000));
+  if (synth_) synth_->setTempo(clampedTempo(tempo_));
   return synth;
 }
 
@@ -109,7 +113,7 @@ void Mixer::setMusicPanpot(int balance) {
 void Mixer::setMusicSpeed(int percent) {
   tempo_ = percent;
   if (wave_) musicCursor_.step = stepFor(*wave_, tempo_);
-  if (synth_) synth_->setTempo(std::clamp(percent, 10, 1000));
+  if (synth_) synth_->setTempo(clampedTempo(percent));
 }
 
 bool Mixer::musicLooping() const {
