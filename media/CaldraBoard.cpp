@@ -41,7 +41,9 @@ struct Painter {
     if constexpr (R == Rule::kOpaque) {
       d = colors[index];
     } else if constexpr (R == Rule::kTransparent) {
-      if (index != 0) d = colors[index];
+      // A select rather than a branch: sprites mix index 0 and colour unpredictably.
+      const uint16_t keep = static_cast<uint16_t>(0u - (index == 0));
+      d = static_cast<uint16_t>((colors[index] & ~keep) | (d & keep));
     } else if constexpr (R == Rule::kBlend) {
       if (index == 0) return;
       const uint32_t s = colors[index], w = weight, v = 257 - weight;
@@ -52,6 +54,23 @@ struct Painter {
     }
   }
 };
+
+// One row of consecutive indices. The board row, the sheet row and the colour table never
+// overlap, which lets the compiler pipeline the table look-ups.
+template <Rule R>
+void paintRow(const Painter& painter, uint16_t* __restrict to, const uint8_t* __restrict from,
+              int32_t count) {
+  const Painter local{painter.colors, painter.weight};
+  for (int32_t i = 0; i < count; ++i) local.put<R>(to[i], from[i]);
+}
+
+// count board pixels of a row from the sheet columns the table names.
+template <Rule R>
+void paintSampled(const Painter& painter, uint16_t* __restrict to, const uint8_t* __restrict from,
+                  const int32_t* __restrict cols, int64_t count) {
+  const Painter local{painter.colors, painter.weight};
+  for (int64_t i = 0; i < count; ++i) local.put<R>(to[i], from[cols[i]]);
+}
 
 // Calls body with the rule as a compile-time constant, so the pixel loops carry no branch on it.
 template <typename Body>
@@ -80,6 +99,28 @@ Run insideRun(const std::vector<int32_t>& samples, int32_t limit) {
   const auto end = std::lower_bound(begin, samples.end(), limit);
   return {static_cast<int32_t>(begin - samples.begin()),
           static_cast<int32_t>(end - samples.begin())};
+}
+
+int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Steps k in [0, count) at which start + k * step lies in [lo, hi); step may be of any sign.
+Run stepsInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int32_t count) {
+  int64_t first = 0, last = count;
+  if (step == 0) {
+    if (start < lo || start >= hi) last = 0;
+  } else if (step > 0) {
+    first = -floorDiv(start - lo, step);
+    last = -floorDiv(start - hi, step);
+  } else {
+    first = floorDiv(start - hi, -step) + 1;
+    last = floorDiv(start - lo, -step) + 1;
+  }
+  first = std::clamp<int64_t>(first, 0, count);
+  last = std::clamp<int64_t>(last, first, count);
+  return {static_cast<int32_t>(first), static_cast<int32_t>(last)};
 }
 
 int32_t clampChannel(int32_t c, int32_t brightness) {
@@ -191,9 +232,8 @@ void TCaldraBoard::Draw(int X, int Y, TCaldraSheet& Sheet, const TRect& SrcRect)
   HandOverBrightness(Sheet);
   withRule(Sheet, [&](const Painter& painter, auto rule) {
     for (int k = 0; k < h; ++k) {
-      const uint8_t* from = Sheet.ScanLine(srcY + k) + srcX;
-      uint16_t* to = ScanLine(destY + k) + destX;
-      for (int i = 0; i < w; ++i) painter.put<decltype(rule)::value>(to[i], from[i]);
+      paintRow<decltype(rule)::value>(painter, ScanLine(destY + k) + destX,
+                                      Sheet.ScanLine(srcY + k) + srcX, w);
     }
   });
 }
@@ -229,9 +269,8 @@ void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const
   withRule(Sheet, [&](const Painter& painter, auto rule) {
     for (int32_t j = down.first; j < down.last; ++j) {
       const uint8_t* from = Sheet.ScanLine(rows[j]);
-      uint16_t* to = ScanLine(destY + j) + destX;
-      for (int32_t i = across.first; i < across.last; ++i)
-        painter.put<decltype(rule)::value>(to[i], from[cols[i]]);
+      paintSampled<decltype(rule)::value>(painter, ScanLine(destY + j) + destX + across.first, from,
+                                          cols.data() + across.first, across.last - across.first);
     }
   });
 }
@@ -268,24 +307,28 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   const int32_t minY = std::max(saturate(int64_t{std::min({y0, y1, y2, y3})} - 1), 0);
   const int32_t maxX = std::min(saturate(int64_t{std::max({x0, x1, x2, x3})} + 1), FWidth);
   const int32_t maxY = std::min(saturate(int64_t{std::max({y0, y1, y2, y3})} + 1), FHeight);
-  const auto dU = static_cast<uint32_t>(truncToInt(65536 * c / Zoom));
-  const auto dV = static_cast<uint32_t>(truncToInt(-s * 65536 / Zoom));
-  // Samples are taken only inside both the source rectangle and the sheet.
+  const int64_t dU = truncToInt(65536 * c / Zoom);
+  const int64_t dV = truncToInt(-s * 65536 / Zoom);
+  // Samples are taken only inside both the source rectangle and the sheet; on each row the
+  // columns whose sample lies inside are found first, so the pixel loop needs no test.
   const int64_t left = std::max(SrcRect.Left, 0), right = std::min(SrcRect.Right, Sheet.FWidth);
   const int64_t top = std::max(SrcRect.Top, 0), bottom = std::min(SrcRect.Bottom, Sheet.FHeight);
+  if (left >= right || top >= bottom || minX >= maxX) return;
+  const uint8_t* sheetPixels = Sheet.FPixels.data();
+  const int64_t sheetWidth = Sheet.FWidth;
   withRule(Sheet, [&](const Painter& painter, auto rule) {
     for (int32_t y = minY; y < maxY; ++y) {
       const double dx = minX - CX, dy = y - CY;
-      auto u = static_cast<uint32_t>(
-          truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536));
-      auto v = static_cast<uint32_t>(
-          truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536));
-      uint16_t* to = ScanLine(y);
-      for (int32_t x = minX; x < maxX; ++x, u += dU, v += dV) {
-        const int64_t sx = u >> 16, sy = v >> 16;
-        if (sx >= left && sx < right && sy >= top && sy < bottom) {
-          painter.put<decltype(rule)::value>(to[x], Sheet.ScanLine(static_cast<int>(sy))[sx]);
-        }
+      const int64_t u0 = truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
+      const int64_t v0 = truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
+      const Run alongU = stepsInside(u0, dU, left << 16, right << 16, maxX - minX);
+      const Run alongV = stepsInside(v0, dV, top << 16, bottom << 16, maxX - minX);
+      const int32_t first = std::max(alongU.first, alongV.first);
+      const int32_t last = std::min(alongU.last, alongV.last);
+      int64_t u = u0 + first * dU, v = v0 + first * dV;
+      uint16_t* to = ScanLine(y) + minX;
+      for (int32_t k = first; k < last; ++k, u += dU, v += dV) {
+        painter.put<decltype(rule)::value>(to[k], sheetPixels[(v >> 16) * sheetWidth + (u >> 16)]);
       }
     }
   });
@@ -326,10 +369,9 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
       const int64_t first = std::max<int64_t>({0, -destX - shift, across.first});
       const int64_t last = std::min<int64_t>({destW, FWidth - destX - shift, across.last});
       const uint8_t* from = Sheet.ScanLine(rows[j]);
-      uint16_t* to = ScanLine(destY + j);
-      for (int64_t i = first; i < last; ++i) {
-        painter.put<decltype(rule)::value>(to[destX + shift + i], from[cols[i]]);
-      }
+      if (first >= last) continue;
+      paintSampled<decltype(rule)::value>(painter, ScanLine(destY + j) + (destX + shift + first),
+                                          from, cols.data() + first, last - first);
     }
   });
 }

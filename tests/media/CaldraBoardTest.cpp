@@ -320,3 +320,56 @@ TEST(Board, WavedDrawNeverSamplesOutsideTheSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rotated draw pixel by pixel with a bounds test on every sample: the reference that the
+// per-row spans of the real draw must reproduce exactly.
+void referenceRotated(TCaldraBoard& board, const TCaldraSheet& sheet, const TRect& src, int cx,
+                      int cy, int hw, int hh, uint8_t angle, double zoom) {
+  const double s = CaldraSin(angle), c = CaldraCos(angle);
+  const double w = src.Width(), h = src.Height();
+  const int x0 = int(std::trunc(cx - (hw * c - hh * s) * zoom));
+  const int y0 = int(std::trunc(cy - (hw * s + hh * c) * zoom));
+  const int x1 = int(std::trunc(x0 + w * c * zoom)), y1 = int(std::trunc(y0 + w * s * zoom));
+  const int x2 = int(std::trunc(x0 - h * s * zoom)), y2 = int(std::trunc(y0 + h * c * zoom));
+  const int x3 = int(std::trunc(x2 + w * c * zoom)), y3 = int(std::trunc(y2 + w * s * zoom));
+  const int minX = std::max(std::min({x0, x1, x2, x3}) - 1, 0);
+  const int minY = std::max(std::min({y0, y1, y2, y3}) - 1, 0);
+  const int maxX = std::min(std::max({x0, x1, x2, x3}) + 1, board.GetWidth());
+  const int maxY = std::min(std::max({y0, y1, y2, y3}) + 1, board.GetHeight());
+  const auto dU = uint32_t(int32_t(std::trunc(65536 * c / zoom)));
+  const auto dV = uint32_t(int32_t(std::trunc(-s * 65536 / zoom)));
+  for (int y = minY; y < maxY; ++y) {
+    const double dx = minX - cx, dy = y - cy;
+    auto u = uint32_t(int32_t(std::trunc(((dx * c + dy * s) / zoom + src.Left + hw) * 65536)));
+    auto v = uint32_t(int32_t(std::trunc(((dx * -s + dy * c) / zoom + src.Top + hh) * 65536)));
+    for (int x = minX; x < maxX; ++x, u += dU, v += dV) {
+      const int64_t sx = u >> 16, sy = v >> 16;
+      if (sx >= src.Left && sx < src.Right && sy >= src.Top && sy < src.Bottom) {
+        board.ScanLine(y)[x] = sheet.FColors[sheet.ScanLine(int(sy))[sx]];
+      }
+    }
+  }
+}
+
+TEST(Board, RotatedDrawMatchesThePixelByPixelRule) {
+  TCaldraSheet sheet;
+  numbered(sheet, 13, 9);
+  for (int angle = 0; angle < 256; angle += 7) {
+    for (double zoom : {0.5, 1.0, 1.7, 3.0}) {
+      for (TPoint centre : {TPoint{20, 15}, TPoint{2, 3}, TPoint{38, 28}}) {
+        TCaldraBoard got, want;
+        got.SetSize(40, 30);
+        want.SetSize(40, 30);
+        got.DrawRotated(centre.X, centre.Y, sheet, {2, 1, 12, 9}, 5, 4, uint8_t(angle), zoom);
+        referenceRotated(want, sheet, {2, 1, 12, 9}, centre.X, centre.Y, 5, 4, uint8_t(angle),
+                         zoom);
+        ASSERT_EQ(pixels(got), pixels(want))
+            << "angle " << angle << " zoom " << zoom << " at " << centre.X << "," << centre.Y;
+      }
+    }
+  }
+}
+
+}  // namespace
