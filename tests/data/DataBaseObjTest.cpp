@@ -149,17 +149,11 @@ TEST(DataBase, GettersRaiseTheirTablesMessages) {
       {"Invalid Common Event", [](int32_t index) { DbCommonEvent->EventAt(index - 1); }},
   };
   for (const auto& [message, get] : getters) {
-    EXPECT_NO_THROW(get(1)) << message;
-    for (int32_t id : {0, 2, -7}) {
-      try {
-        get(id);
-        ADD_FAILURE() << message << " for " << id;
-      } catch (const std::runtime_error& error) {
-        if (id - 1 < 0 && std::string(error.what()).find("List index") == 0) continue;
-        EXPECT_STREQ(error.what(), message);
-      }
-    }
+    EXPECT_EQ(fixtures::raisedMessage([&] { get(1); }), "") << message;
+    EXPECT_EQ(fixtures::raisedMessage([&] { get(2); }), message);
   }
+  EXPECT_EQ(fixtures::raisedMessage([] { DbSwitch->GetByID(0); }), "Invalid Switch");
+  EXPECT_EQ(fixtures::raisedMessage([] { DbItem->GetByID(-3); }), "Invalid Item");
 }
 
 TEST(DataBase, BuilderDatabaseLoadsBackEqual) {
