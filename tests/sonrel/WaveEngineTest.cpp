@@ -190,6 +190,26 @@ TEST_F(WaveEngine, FilesAtOtherRatesPlayAtTheirOwnSpeed) {
   EXPECT_NEAR(frequencyOf(audio, 0, 90), 441, 20);
 }
 
+// Left channel a tone, right channel silent, in 16-bit and in float form.
+TEST_F(WaveEngine, StereoFilesKeepTheirChannelsApart) {
+  const std::vector<int16_t> mono = fixtures::sineTone(441, 0.2, kRate, 1);
+  std::vector<int16_t> pcm;
+  std::vector<float> real;
+  for (int16_t sample : mono) {
+    pcm.insert(pcm.end(), {sample, 0});
+    real.insert(real.end(), {sample / 32768.0f, 0.0f});
+  }
+  const std::string paths[] = {files.write("pcm.wav", fixtures::wavBytes(pcm, 2, kRate)),
+                               files.write("float.wav", fixtures::floatWavBytes(real, 2, kRate))};
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(engine.playSound(path.c_str(), 100, 100, 50)) << path;
+    Audio audio = render(engine, 150);
+    EXPECT_NEAR(audio.level(0, 0, 150), kToneLevel, 0.01) << path;
+    EXPECT_EQ(audio.level(1, 0, 150), 0.0) << path;
+    engine.stopSound();
+  }
+}
+
 TEST_F(WaveEngine, SoundsOverlapAndStopTogether) {
   const std::string beep = files.wave("beep.wav", 441, 0.5, 0.25);
   engine.playSound(beep.c_str(), 100, 100, 50);
