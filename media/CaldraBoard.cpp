@@ -46,10 +46,10 @@ struct Painter {
       d = static_cast<uint16_t>((colors[index] & ~keep) | (d & keep));
     } else if constexpr (R == Rule::kBlend) {
       if (index == 0) return;
-      const uint32_t s = colors[index], w = weight, v = 257 - weight;
-      const uint32_t r = ((s >> 11) * w + (uint32_t{d} >> 11) * v) >> 8;
-      const uint32_t g = (((s >> 5) & 63) * w + ((uint32_t{d} >> 5) & 63) * v) >> 8;
-      const uint32_t b = ((s & 31) * w + (uint32_t{d} & 31) * v) >> 8;
+      const uint32_t s = colors[index], u = d, w = weight, v = 257 - weight;
+      const uint32_t r = ((s >> 11) * w + (u >> 11) * v) >> 8;
+      const uint32_t g = (((s >> 5) & 63) * w + ((u >> 5) & 63) * v) >> 8;
+      const uint32_t b = ((s & 31) * w + (u & 31) * v) >> 8;
       d = static_cast<uint16_t>((r << 11) | (g << 5) | b);
     }
   }
