@@ -390,3 +390,20 @@ TEST_F(ImageFileTest, EmptyAndMissingPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures without columns read as empty bitmaps (LoadImageFile then refuses them); their
+// zero-length rows must not reach a copy with a null row.
+TEST(ImageReaders, PicturesWithoutColumnsReadAsEmpty) {
+  const Bitmap none = fixtures::makeIndexed(0, 3, sixteenColours(), [](int, int) { return 0; });
+  const Bitmap png = readPng(fixtures::encodePng(none));
+  const Bitmap xyz = readWith(ReadXyzImage, fixtures::encodeXyz(none));
+  const Bitmap bmp = readWith(ReadBmpImage, fixtures::encodeBmp(none));
+  for (const Bitmap* bitmap : {&png, &xyz, &bmp}) {
+    EXPECT_TRUE(bitmap->empty());
+    EXPECT_EQ(bitmap->height(), 3);
+  }
+}
+
+}  // namespace
