@@ -81,6 +81,22 @@ TEST(FontRendererTest, DoubleBytesUseTwelveColumnsAndTheChosenFace) {
   EXPECT_EQ(render(FontFace::Gothic, "g").pixels, render(FontFace::Mincho, "g").pixels);
 }
 
+TEST(FontRendererTest, GlyphsFitTheTwelveDotCell) {
+  // Descenders and full-width characters lose nothing to the 12 x 12 cell: a larger target
+  // receives the same ink.
+  for (const char* character : {"g", "j", "y", "_", "^", "|", "\x82\xA0", "\x88\x9F", "\x81\x5C"}) {
+    for (FontFace face : {FontFace::Gothic, FontFace::Mincho}) {
+      std::array<uint16_t, 24 * 24> large{};
+      platform::renderCharacter(face, character, {large.data(), 24, 24, 24}, kInk);
+      int outside = 0;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) outside += (x >= 12 || y >= 12) && large[y * 24 + x] == kInk;
+      EXPECT_EQ(outside, 0) << character;
+      EXPECT_GT(render(face, character).inkCount(), 0) << character;
+    }
+  }
+}
+
 TEST(FontRendererTest, InkOnlyReplacesInkPixels) {
   const Cell cell = render(FontFace::Gothic, "\x82\xA0");
   EXPECT_GT(cell.inkCount(), 10);
