@@ -18,6 +18,12 @@ T* Create(std::unique_ptr<T>& owner, T*& global) {
   return global;
 }
 
+template <class T>
+void Free(std::unique_ptr<T>& owner, T*& global) {
+  global = nullptr;
+  owner.reset();
+}
+
 // The file's time of last change in seconds, as 32 bits: only compared for equality.
 int32_t FileAge(const std::string& path) {
   std::error_code error;
@@ -40,6 +46,7 @@ TQelDataBase::TQelDataBase() {
       {16, Create(FGround, DbGround), nullptr},
       {17, Create(FAttrib, DbAttrib), nullptr},
       {18, Create(FStatus, DbStatus), nullptr},
+      {19, Create(FAnimation, DbAnimation), nullptr},
       {20, Create(FChipSet, DbChipSet), nullptr},
       {21, nullptr, Create(FVocabulary, DbVocabulary)},
       {22, nullptr, Create(FSystem, DbSystem)},
@@ -51,20 +58,21 @@ TQelDataBase::TQelDataBase() {
 }
 
 TQelDataBase::~TQelDataBase() {
-  DbPlayer = nullptr;
-  DbSkill = nullptr;
-  DbItem = nullptr;
-  DbMonster = nullptr;
-  DbMonGroup = nullptr;
-  DbGround = nullptr;
-  DbAttrib = nullptr;
-  DbStatus = nullptr;
-  DbChipSet = nullptr;
-  DbVocabulary = nullptr;
-  DbSystem = nullptr;
-  DbSwitch = nullptr;
-  DbVariable = nullptr;
-  DbCommonEvent = nullptr;
+  Free(FPlayer, DbPlayer);
+  Free(FSkill, DbSkill);
+  Free(FItem, DbItem);
+  Free(FMonster, DbMonster);
+  Free(FMonGroup, DbMonGroup);
+  Free(FGround, DbGround);
+  Free(FAttrib, DbAttrib);
+  Free(FStatus, DbStatus);
+  Free(FAnimation, DbAnimation);
+  Free(FChipSet, DbChipSet);
+  Free(FVocabulary, DbVocabulary);
+  Free(FSystem, DbSystem);
+  Free(FSwitch, DbSwitch);
+  Free(FVariable, DbVariable);
+  Free(FCommonEvent, DbCommonEvent);
 }
 
 void TQelDataBase::Load() {

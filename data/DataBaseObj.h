@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/QD_Animation.h"
 #include "data/QD_Attrib.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_CommonEvent.h"
@@ -33,9 +34,6 @@ struct TQelDataBaseSection {
 
 // The game database: owns the global tables and records (DbPlayer ... DbCommonEvent), which
 // live as long as it does, and loads them from the file.
-//
-// Battle animations (section 19) are not kept yet; their section is skipped like any section
-// the database does not know.
 class TQelDataBase {
  public:
   TQelDataBase();
@@ -70,6 +68,7 @@ class TQelDataBase {
   std::unique_ptr<TQelGround> FGround;
   std::unique_ptr<TQelAttrib> FAttrib;
   std::unique_ptr<TQelStatus> FStatus;
+  std::unique_ptr<TQelAnimation> FAnimation;
   std::unique_ptr<TQelChipSet> FChipSet;
   std::unique_ptr<TQelVocabulary> FVocabulary;
   std::unique_ptr<TQelSystem> FSystem;

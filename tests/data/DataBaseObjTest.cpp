@@ -142,6 +142,7 @@ TEST(DataBase, GettersRaiseTheirTablesMessages) {
       {"Invalid Terrain", [](int32_t id) { DbGround->GetByID(id); }},
       {"Invalid Attribute Created", [](int32_t id) { DbAttrib->GetByID(id); }},
       {"Invalid Medical Condition", [](int32_t id) { DbStatus->GetByID(id); }},
+      {"Invalid Name Of Battle Animation", [](int32_t id) { DbAnimation->GetByID(id); }},
       {"Invalid ChipSet", [](int32_t id) { DbChipSet->GetByID(id); }},
       {"Invalid Switch", [](int32_t id) { DbSwitch->GetByID(id); }},
       {"Invalid Variable", [](int32_t id) { DbVariable->GetByID(id); }},
@@ -193,6 +194,10 @@ TEST(DataBase, BuilderDatabaseLoadsBackEqual) {
   EXPECT_EQ(group.FPages.Find(2)->FScript.Count(), 5);
   EXPECT_EQ(DbStatus->GetByID(1).FColor, 1);
   EXPECT_EQ(DbChipSet->GetByID(2).TerrainAt(18), 2);
+  const TQelAnimationItem& animation = DbAnimation->GetByID(3);
+  EXPECT_EQ(animation.FTimings.ItemAt(0)->FSound.FName, "Clang");
+  EXPECT_EQ(animation.FPatterns.ItemAt(3)->FCells.ItemAt(0)->FZoom, 200);
+  EXPECT_EQ(animation.PatternCount(), 20);
   EXPECT_EQ(DbChipSet->GetByID(2).UpperPassAt(0), 31);
   EXPECT_EQ(DbVocabulary->GetShopTerms(2)->FTerms[10], "Shop210");
   EXPECT_EQ(DbVocabulary->GetInnTerms(1)->FTerms[4], "Inn14");
