@@ -15,13 +15,16 @@ namespace {
 
 constexpr int kCell = 16;
 
+void drawLayer(TQelMap& map, TQelMapLayer& layer, TCaldraBoard& board, int frame) {
+  for (int y = 0; y < map.FHeight; ++y)
+    for (int x = 0; x < map.FWidth; ++x)
+      map.FChipSetGraphic->DrawTile(board, x * kCell, y * kCell, kCell, layer.GetTile(x, y), frame);
+}
+
 void drawMap(TQelMap& map, TCaldraBoard& board, int frame) {
   board.Clear();
   for (TQelMapLayer* layer : {&map.FLowerLayer, &map.FUpperLayer})
-    for (int y = 0; y < map.FHeight; ++y)
-      for (int x = 0; x < map.FWidth; ++x)
-        map.FChipSetGraphic->DrawTile(board, x * kCell, y * kCell, kCell, layer->GetTile(x, y),
-                                      frame);
+    drawLayer(map, *layer, board, frame);
   for (int32_t e = 0; e < map.FEvents.Count(); ++e) {
     const TQelEventItem& event = map.FEvents.EventAt(e);
     const TQelEventPageItem& page = event.FPages.PageAt(0);
@@ -62,7 +65,6 @@ TEST(SmallWorldTest, TheBuildersMapLoadsBackAndDrawsEveryKindOfTile) {
   first.SetSize(320, 240);
   later.SetSize(320, 240);
   drawMap(map, first, 0);
-  drawMap(map, later, 30);
   const std::filesystem::path folder = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
   std::filesystem::create_directories(folder);
   fixtures::writeBoardPng(first, folder / "small-world.png");
@@ -70,14 +72,14 @@ TEST(SmallWorldTest, TheBuildersMapLoadsBackAndDrawsEveryKindOfTile) {
   // Every pixel of the map is drawn: lower tiles cover their cells.
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x) ASSERT_NE(first.ScanLine(y)[x], 0) << x << "," << y;
-  // Waters and animated tiles move between the frames; the rest stays, characters aside.
+  // Waters and animated tiles move between the frames; the rest stays.
+  first.Clear();
+  drawLayer(map, map.FLowerLayer, first, 0);
+  drawLayer(map, map.FLowerLayer, later, 30);
   for (int cy = 0; cy < 15; ++cy)
     for (int cx = 0; cx < 20; ++cx) {
       const int tile = map.FLowerLayer.GetTile(cx, cy);
       const bool moves = tile < 3150;
-      const bool underCharacter =
-          (cx == 5 && (cy == 4 || cy == 5)) || (cx == 8 && (cy == 5 || cy == 6));
-      if (underCharacter) continue;
       EXPECT_EQ(!sameCell(first, later, cx, cy), moves)
           << "tile " << tile << " at " << cx << "," << cy;
     }
