@@ -13,6 +13,14 @@ int32_t saturate(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+// Sizes of rectangles from outside data, kept inside 32 bits.
+int32_t widthOf(const TRect& rect) {
+  return saturate(int64_t{rect.Right} - rect.Left);
+}
+int32_t heightOf(const TRect& rect) {
+  return saturate(int64_t{rect.Bottom} - rect.Top);
+}
+
 // Trunc and Round of the drawing formulas, kept inside 32 bits for any zoom a caller passes.
 int32_t truncToInt(double value) {
   if (std::isnan(value)) return 0;
@@ -72,6 +80,26 @@ void paintSampled(const Painter& painter, uint16_t* __restrict to, const uint8_t
   for (int64_t i = 0; i < count; ++i) local.put<R>(to[i], from[cols[i]]);
 }
 
+// n * width div span for n = start, start + 1, ... by addition, capped at maxColumn.
+struct ColumnWalk {
+  int64_t quotient, remainder, whole, part, span, maxColumn;
+
+  int64_t column() const { return std::min(quotient, maxColumn); }
+  void next() {
+    quotient += whole;
+    remainder += part;
+    if (remainder >= span) remainder -= span, ++quotient;
+  }
+};
+
+template <Rule R>
+void paintWalked(const Painter& painter, uint16_t* __restrict to, const uint8_t* __restrict row,
+                 int64_t firstColumn, ColumnWalk walk, int64_t count) {
+  const Painter local{painter.colors, painter.weight};
+  for (int64_t i = 0; i < count; ++i, walk.next())
+    local.put<R>(to[i], row[firstColumn + walk.column()]);
+}
+
 // Calls body with the rule as a compile-time constant, so the pixel loops carry no branch on it.
 template <typename Body>
 void withRule(const TCaldraSheet& sheet, Body body) {
@@ -99,6 +127,11 @@ Run insideRun(const std::vector<int32_t>& samples, int32_t limit) {
   const auto end = std::lower_bound(begin, samples.end(), limit);
   return {static_cast<int32_t>(begin - samples.begin()),
           static_cast<int32_t>(end - samples.begin())};
+}
+
+// For a >= 0 and b > 0.
+int64_t ceilDiv(int64_t a, int64_t b) {
+  return (a + b - 1) / b;
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -214,8 +247,7 @@ void TCaldraBoard::FillRect(const TRect& Rect, uint32_t Color) {
 
 void TCaldraBoard::CopyFrom(int X, int Y, const TCaldraBoard& Source, const TRect& SrcRect) {
   int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, destX = X, destY = Y;
-  int32_t w = saturate(int64_t{SrcRect.Right} - SrcRect.Left);
-  int32_t h = saturate(int64_t{SrcRect.Bottom} - SrcRect.Top);
+  int32_t w = widthOf(SrcRect), h = heightOf(SrcRect);
   ClipBlit(srcX, srcY, destX, destY, w, h, Source.FWidth, Source.FHeight, FWidth, FHeight);
   if (w <= 0 || h <= 0) return;
   for (int k = 0; k < h; ++k) {
@@ -225,8 +257,7 @@ void TCaldraBoard::CopyFrom(int X, int Y, const TCaldraBoard& Source, const TRec
 
 void TCaldraBoard::Draw(int X, int Y, TCaldraSheet& Sheet, const TRect& SrcRect) {
   int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, destX = X, destY = Y;
-  int32_t w = saturate(int64_t{SrcRect.Right} - SrcRect.Left);
-  int32_t h = saturate(int64_t{SrcRect.Bottom} - SrcRect.Top);
+  int32_t w = widthOf(SrcRect), h = heightOf(SrcRect);
   ClipBlit(srcX, srcY, destX, destY, w, h, Sheet.FWidth, Sheet.FHeight, FWidth, FHeight);
   if (w <= 0 || h <= 0) return;
   HandOverBrightness(Sheet);
@@ -239,17 +270,18 @@ void TCaldraBoard::Draw(int X, int Y, TCaldraSheet& Sheet, const TRect& SrcRect)
 }
 
 void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const TRect& SrcRect) {
-  if (DestRect.Width() == SrcRect.Width() && DestRect.Height() == SrcRect.Height()) {
+  if (widthOf(DestRect) == widthOf(SrcRect) && heightOf(DestRect) == heightOf(SrcRect)) {
     Draw(DestRect.Left, DestRect.Top, Sheet, SrcRect);
     return;
   }
-  if (DestRect.Width() <= 0 || DestRect.Height() <= 0 || SrcRect.Width() <= 0 ||
-      SrcRect.Height() <= 0) {
+  if (widthOf(DestRect) <= 0 || heightOf(DestRect) <= 0 || widthOf(SrcRect) <= 0 ||
+      heightOf(SrcRect) <= 0) {
     return;
   }
-  int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, srcW = SrcRect.Width(), srcH = SrcRect.Height();
-  int32_t destX = DestRect.Left, destY = DestRect.Top, destW = DestRect.Width(),
-          destH = DestRect.Height();
+  int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, srcW = widthOf(SrcRect),
+          srcH = heightOf(SrcRect);
+  int32_t destX = DestRect.Left, destY = DestRect.Top, destW = widthOf(DestRect),
+          destH = heightOf(DestRect);
   ClipStretchBlit(srcX, srcY, destX, destY, srcW, srcH, destW, destH, Sheet.FWidth, Sheet.FHeight,
                   FWidth, FHeight);
   if (srcW <= 0 || srcH <= 0 || destW <= 0 || destH <= 0) return;
@@ -259,11 +291,11 @@ void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const
   std::vector<int32_t> cols(destW), rows(destH);
   for (int32_t i = 0; i < destW; ++i) {
     cols[i] = saturate(SrcRect.Left +
-                       (int64_t{destX} + i - DestRect.Left) * SrcRect.Width() / DestRect.Width());
+                       (int64_t{destX} + i - DestRect.Left) * widthOf(SrcRect) / widthOf(DestRect));
   }
   for (int32_t j = 0; j < destH; ++j) {
-    rows[j] = saturate(SrcRect.Top +
-                       (int64_t{destY} + j - DestRect.Top) * SrcRect.Height() / DestRect.Height());
+    rows[j] = saturate(SrcRect.Top + (int64_t{destY} + j - DestRect.Top) * heightOf(SrcRect) /
+                                         heightOf(DestRect));
   }
   const Run across = insideRun(cols, Sheet.FWidth), down = insideRun(rows, Sheet.FHeight);
   withRule(Sheet, [&](const Painter& painter, auto rule) {
@@ -292,7 +324,7 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   if (!(Zoom > 0)) return;
   HandOverBrightness(Sheet);
   const double s = CaldraSin(Angle), c = CaldraCos(Angle);
-  const double w = SrcRect.Width(), h = SrcRect.Height();
+  const double w = widthOf(SrcRect), h = heightOf(SrcRect);
   const int32_t x0 = truncToInt(CX - (HalfWidth * c - HalfHeight * s) * Zoom);
   const int32_t y0 = truncToInt(CY - (HalfWidth * s + HalfHeight * c) * Zoom);
   const int32_t x1 = truncToInt(x0 + w * c * Zoom);
@@ -341,37 +373,43 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
   const int64_t r = int64_t{CX} + truncToInt(HalfWidth * Zoom);
   const int64_t t = int64_t{CY} - truncToInt(HalfHeight * Zoom);
   const int64_t b = int64_t{CY} + truncToInt(HalfHeight * Zoom);
-  const int32_t srcX = SrcRect.Left, srcW = SrcRect.Width();
-  int32_t srcY = SrcRect.Top, srcH = SrcRect.Height();
+  const int32_t srcX = SrcRect.Left, srcW = widthOf(SrcRect);
+  int32_t srcY = SrcRect.Top, srcH = heightOf(SrcRect);
   const int32_t destX = saturate(l), destW = truncToInt(srcW * Zoom);
   int32_t destY = saturate(t), destH = truncToInt(srcH * Zoom);
   ClipScaledSpans(srcY, destY, srcH, destH, Sheet.FHeight, FHeight);
   if (srcH <= 0 || destH <= 0 || r - l <= 0 || b - t <= 0 || srcW <= 0 || destW <= 0) return;
   HandOverBrightness(Sheet);
-  std::vector<int32_t> cols(destW), rows(destH);
-  for (int32_t i = 0; i < destW; ++i) {
-    cols[i] =
-        srcX + static_cast<int32_t>(std::min<int64_t>(srcW - 1, (destX + i - l) * srcW / (r - l)));
-  }
+  std::vector<int32_t> rows(destH);
   for (int32_t j = 0; j < destH; ++j) {
     rows[j] =
         srcY + static_cast<int32_t>(std::min<int64_t>(
-                   srcH - 1, (destY + j - t) * SrcRect.Height() / (b - t) - (srcY - SrcRect.Top)));
+                   srcH - 1, (destY + j - t) * heightOf(SrcRect) / (b - t) - (srcY - SrcRect.Top)));
   }
   if (Wavelength <= 0) return;
-  const Run across = insideRun(cols, Sheet.FWidth);
+  // Column i shows sheet column srcX + min(srcW - 1, (offset + i) * srcW div span). The
+  // columns are stepped along each row rather than tabled: a large zoom makes the picture far
+  // wider than the board.
+  const int64_t span = r - l, offset = int64_t{destX} - l;
+  // Offsets whose column lies inside the sheet.
+  const int64_t low = std::clamp<int64_t>(-int64_t{srcX}, 0, srcW);
+  const int64_t high = std::clamp<int64_t>(int64_t{Sheet.FWidth} - srcX, 0, srcW);
+  if (low >= high) return;
+  const int64_t insideFirst = ceilDiv(low * span, srcW) - offset;
+  const int64_t insideLast = high == srcW ? destW : ceilDiv(high * span, srcW) - offset;
   withRule(Sheet, [&](const Painter& painter, auto rule) {
     for (int32_t j = 0; j < destH; ++j) {
       if (rows[j] < 0 || rows[j] >= Sheet.FHeight) continue;
       const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
       const int64_t shift =
           truncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
-      const int64_t first = std::max<int64_t>({0, -destX - shift, across.first});
-      const int64_t last = std::min<int64_t>({destW, FWidth - destX - shift, across.last});
-      const uint8_t* from = Sheet.ScanLine(rows[j]);
+      const int64_t first = std::max<int64_t>({0, -destX - shift, insideFirst});
+      const int64_t last = std::min<int64_t>({destW, FWidth - destX - shift, insideLast});
       if (first >= last) continue;
-      paintSampled<decltype(rule)::value>(painter, ScanLine(destY + j) + (destX + shift + first),
-                                          from, cols.data() + first, last - first);
+      const int64_t start = (offset + first) * srcW;
+      ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
+      paintWalked<decltype(rule)::value>(painter, ScanLine(destY + j) + (destX + shift + first),
+                                         Sheet.ScanLine(rows[j]), srcX, walk, last - first);
     }
   });
 }

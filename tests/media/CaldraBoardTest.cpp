@@ -315,8 +315,30 @@ TEST(Board, WavedDrawNeverSamplesOutsideTheSheet) {
   numbered(sheet, 4, 4);
   TCaldraBoard board;
   board.SetSize(12, 12);
-  board.DrawWaved(6, 6, sheet, {-3, -3, 7, 7}, 5, 5, 40, 3, 7, 1.3);
+  for (const TRect& src : {TRect{-3, -3, 7, 7}, TRect{2, 0, 9, 4}, TRect{-9, 0, -1, 4}}) {
+    for (double zoom : {1.3, 0.4, 3.0}) board.DrawWaved(6, 6, sheet, src, 5, 5, 40, 3, 7, zoom);
+  }
   expectOnlySheetIndices(board, sheet);
+  // The left source column sits at board column 6 - 2 * 3 = 0: columns left of the sheet stay
+  // undrawn and the sheet's own columns keep their places.
+  board.Clear();
+  board.DrawWaved(6, 3, sheet, {-1, 0, 3, 1}, 2, 1, 0, 5, 0, 3.0);
+  EXPECT_EQ(pixels(board)[0], (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+}
+
+// A huge zoom makes the picture billions of pixels wide: only what the board shows is drawn.
+TEST(Board, HugeZoomsDrawOnlyWhatTheBoardShows) {
+  TCaldraSheet sheet;
+  numbered(sheet, 4, 4);
+  TCaldraBoard board;
+  board.SetSize(8, 8);
+  board.DrawWaved(4, 4, sheet, sheet.GetBounds(), 2, 2, 3, 10, 0, 1e9);
+  board.DrawZoomed(4, 4, sheet, sheet.GetBounds(), 2, 2, 1e9);
+  board.DrawRotated(4, 4, sheet, sheet.GetBounds(), 2, 2, 10, 1e9);
+  expectOnlySheetIndices(board, sheet);
+  // Magnified that far, the board shows the four source pixels around the centre.
+  EXPECT_EQ(board.ScanLine(0)[0], 12);
+  EXPECT_EQ(board.ScanLine(7)[7], 22);
 }
 
 }  // namespace
