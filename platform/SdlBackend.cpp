@@ -1,0 +1,373 @@
+#include "platform/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "platform/CodePage.h"
+
+namespace platform {
+namespace {
+
+// Letters follow the keyboard layout; every other key is taken by its position.
+Key keyOf(const SDL_Keysym& sym) {
+  switch (sym.sym) {
+    case SDLK_b:
+      return Key::B;
+    case SDLK_c:
+      return Key::C;
+    case SDLK_h:
+      return Key::H;
+    case SDLK_j:
+      return Key::J;
+    case SDLK_k:
+      return Key::K;
+    case SDLK_l:
+      return Key::L;
+    case SDLK_n:
+      return Key::N;
+    case SDLK_v:
+      return Key::V;
+    case SDLK_x:
+      return Key::X;
+    case SDLK_z:
+      return Key::Z;
+    default:
+      break;
+  }
+  switch (sym.scancode) {
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_KP_0:
+      return Key::Numpad0;
+    case SDL_SCANCODE_KP_2:
+      return Key::Numpad2;
+    case SDL_SCANCODE_KP_4:
+      return Key::Numpad4;
+    case SDL_SCANCODE_KP_6:
+      return Key::Numpad6;
+    case SDL_SCANCODE_KP_8:
+      return Key::Numpad8;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_INSERT:
+      return Key::Insert;
+    case SDL_SCANCODE_F4:
+      return Key::F4;
+    case SDL_SCANCODE_F5:
+      return Key::F5;
+    case SDL_SCANCODE_F9:
+      return Key::F9;
+    case SDL_SCANCODE_F10:
+      return Key::F10;
+    case SDL_SCANCODE_F12:
+      return Key::F12;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::ShiftLeft;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::ShiftRight;
+    case SDL_SCANCODE_LCTRL:
+      return Key::ControlLeft;
+    case SDL_SCANCODE_RCTRL:
+      return Key::ControlRight;
+    case SDL_SCANCODE_LALT:
+      return Key::AltLeft;
+    case SDL_SCANCODE_RALT:
+      return Key::AltRight;
+    default:
+      return Key::None;
+  }
+}
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+  throw EDirectDrawError("GENERIC");
+}
+
+// SDL reports axes from -32768 to 32767; the game expects an unsigned range.
+constexpr int32_t kAxisOffset = 32768;
+
+}  // namespace
+
+SdlBackend::SdlBackend() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
+    fail("SDL_InitSubSystem");
+  }
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBoardWidth,
+                             kBoardHeight, SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) fail("SDL_CreateWindow");
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) fail("SDL_CreateRenderer");
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                               kBoardWidth, kBoardHeight);
+  if (texture_ == nullptr) fail("SDL_CreateTexture");
+}
+
+SdlBackend::~SdlBackend() {
+  if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+}
+
+uint32_t SdlBackend::ticks() const {
+  return SDL_GetTicks();
+}
+
+void SdlBackend::sleep(uint32_t ms) {
+  SDL_Delay(ms);
+}
+
+void SdlBackend::idleUntil(uint32_t deadline) {
+  // The last millisecond is spent polling, which keeps frames accurate to it.
+  const int32_t left = static_cast<int32_t>(deadline - SDL_GetTicks());
+  if (left >= 2) SDL_WaitEventTimeout(nullptr, left - 1);
+}
+
+void SdlBackend::waitForEvent() {
+  SDL_WaitEvent(nullptr);
+}
+
+void SdlBackend::pumpEvents(EventHandler& handler) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) translate(event, handler);
+}
+
+void SdlBackend::translate(const SDL_Event& event, EventHandler& handler) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const Key key = keyOf(event.key.keysym);
+      if (key == Key::None) return;
+      const bool down = event.type == SDL_KEYDOWN;
+      if (!event.key.repeat) {
+        deliverInput({event.key.timestamp, down ? InputKind::KeyDown : InputKind::KeyUp, key});
+      }
+      if (down) handler.keyDown(key, deviceState().altDown(), event.key.repeat != 0);
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint8_t button = event.button.button;
+      if (button != SDL_BUTTON_LEFT && button != SDL_BUTTON_RIGHT) return;
+      deliverInput({event.button.timestamp,
+                    event.type == SDL_MOUSEBUTTONDOWN ? InputKind::KeyDown : InputKind::KeyUp,
+                    button == SDL_BUTTON_LEFT ? Key::MouseLeft : Key::MouseRight});
+      return;
+    }
+    case SDL_JOYDEVICEADDED:
+      if (joystick_ == nullptr) openJoystick(event.jdevice.which, event.jdevice.timestamp);
+      return;
+    case SDL_JOYDEVICEREMOVED:
+      if (event.jdevice.which == joystickId_) {
+        closeJoystick(event.jdevice.timestamp);
+        if (SDL_NumJoysticks() > 0) openJoystick(0, event.jdevice.timestamp);
+      }
+      return;
+    case SDL_JOYAXISMOTION:
+      if (event.jaxis.which != joystickId_ || event.jaxis.axis > 1) return;
+      deliverInput({event.jaxis.timestamp, InputKind::JoystickAxis, Key::None, event.jaxis.axis,
+                    event.jaxis.value + kAxisOffset});
+      return;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+      if (event.jbutton.which != joystickId_ || event.jbutton.button > 2) return;
+      deliverInput({event.jbutton.timestamp, InputKind::JoystickButton, Key::None,
+                    event.jbutton.button + 1, event.jbutton.state == SDL_PRESSED ? 1 : 0});
+      return;
+    case SDL_WINDOWEVENT:
+      windowEvent(event, handler);
+      return;
+    case SDL_QUIT:
+      handler.closeRequested();
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlBackend::windowEvent(const SDL_Event& event, EventHandler& handler) {
+  const uint32_t time = event.window.timestamp;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimised_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      minimised_ = false;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      handler.exposed();
+      return;
+    case SDL_WINDOWEVENT_CLOSE:
+      handler.closeRequested();
+      return;
+    default:
+      return;
+  }
+  setActive(time, focused_ && !minimised_, handler);
+}
+
+void SdlBackend::setActive(uint32_t time, bool active, EventHandler& handler) {
+  if (active == isActive()) return;
+  deliverInput({time, InputKind::Active, Key::None, 0, active ? 1 : 0});
+  handler.activeChanged(active);
+}
+
+void SdlBackend::openJoystick(int index, uint32_t time) {
+  joystick_ = SDL_JoystickOpen(index);
+  if (joystick_ == nullptr) return;
+  joystickId_ = SDL_JoystickInstanceID(joystick_);
+  deliverInput({time, InputKind::JoystickAdded, Key::None, 0, 65535});
+}
+
+void SdlBackend::closeJoystick(uint32_t time) {
+  SDL_JoystickClose(joystick_);
+  joystick_ = nullptr;
+  joystickId_ = -1;
+  deliverInput({time, InputKind::JoystickRemoved});
+}
+
+void SdlBackend::enterWindow(int width, int height) {
+  if (SDL_SetWindowFullscreen(window_, 0) != 0) fail("SDL_SetWindowFullscreen");
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+bool SdlBackend::enterFullScreen(int width, int height) {
+  SDL_ShowWindow(window_);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    fail("SDL_SetWindowFullscreen");
+  }
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
+  SDL_RaiseWindow(window_);
+  return true;
+}
+
+SdlBackend::Placement SdlBackend::placement() const {
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const double scale =
+      std::min(double(outputWidth) / surfaceWidth_, double(outputHeight) / surfaceHeight_);
+  return {int(std::lround((outputWidth - surfaceWidth_ * scale) / 2)),
+          int(std::lround((outputHeight - surfaceHeight_ * scale) / 2)), scale};
+}
+
+void SdlBackend::present(const uint16_t* pixels, int pitch, const Rect& dest) {
+  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) fail("SDL_UpdateTexture");
+  const Placement place = placement();
+  const auto at = [&](int32_t value, int offset) {
+    return offset + int(std::lround(value * place.scale));
+  };
+  const SDL_Rect target{at(dest.left, place.offsetX), at(dest.top, place.offsetY),
+                        at(dest.right, place.offsetX) - at(dest.left, place.offsetX),
+                        at(dest.bottom, place.offsetY) - at(dest.top, place.offsetY)};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) fail("SDL_RenderCopy");
+  if (!capturePath_.empty()) writeCapture();
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::writeCapture() {
+  const std::filesystem::path path = std::exchange(capturePath_, {});
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+  if (shot == nullptr) fail("SDL_CreateRGBSurfaceWithFormat");
+  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                         shot->pitch) == 0 &&
+                    SDL_SaveBMP(shot, path.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  if (!read) fail("screenshot");
+}
+
+void SdlBackend::setTitle(std::string_view title) {
+  SDL_SetWindowTitle(window_, cp932ToUtf8(title).c_str());
+}
+
+void SdlBackend::setCursorVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+Point SdlBackend::cursorPosition() const {
+  int x = 0;
+  int y = 0;
+  SDL_GetMouseState(&x, &y);
+  int windowWidth = 0;
+  int outputWidth = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &height);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &height);
+  const double pixelRatio = windowWidth > 0 ? double(outputWidth) / windowWidth : 1;
+  const Placement place = placement();
+  return {int32_t(std::floor((x * pixelRatio - place.offsetX) / place.scale)),
+          int32_t(std::floor((y * pixelRatio - place.offsetY) / place.scale))};
+}
+
+void SdlBackend::setCursorPosition(Point position) {
+  int windowWidth = 0;
+  int outputWidth = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &height);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &height);
+  const double pixelRatio = outputWidth > 0 ? double(windowWidth) / outputWidth : 1;
+  const Placement place = placement();
+  SDL_WarpMouseInWindow(window_,
+                        int(std::lround((position.x * place.scale + place.offsetX) * pixelRatio)),
+                        int(std::lround((position.y * place.scale + place.offsetY) * pixelRatio)));
+}
+
+bool SdlBackend::screenSaverEnabled() const {
+  return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+
+void SdlBackend::setScreenSaverEnabled(bool enabled) {
+  if (enabled) {
+    SDL_EnableScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
+void SdlBackend::showErrorBox(std::string_view caption, std::string_view text) {
+  const std::string title = cp932ToUtf8(caption);
+  const std::string message = cp932ToUtf8(text);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_) !=
+      0) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+  }
+}
+
+}  // namespace platform
