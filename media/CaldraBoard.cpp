@@ -350,7 +350,7 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   const int64_t sheetWidth = Sheet.FWidth;
   withRule(Sheet, [&](const Painter& painter, auto rule) {
     for (int32_t y = minY; y < maxY; ++y) {
-      const double dx = minX - CX, dy = y - CY;
+      const double dx = static_cast<double>(minX) - CX, dy = static_cast<double>(y) - CY;
       const int64_t u0 = truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
       const int64_t v0 = truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
       const Run alongU = stepsInside(u0, dU, left << 16, right << 16, maxX - minX);
@@ -403,8 +403,8 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
       const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
       const int64_t shift =
           truncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
-      const int64_t first = std::max<int64_t>({0, -destX - shift, insideFirst});
-      const int64_t last = std::min<int64_t>({destW, FWidth - destX - shift, insideLast});
+      const int64_t first = std::max<int64_t>({0, -int64_t{destX} - shift, insideFirst});
+      const int64_t last = std::min<int64_t>({destW, int64_t{FWidth} - destX - shift, insideLast});
       if (first >= last) continue;
       const int64_t start = (offset + first) * srcW;
       ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
