@@ -2,6 +2,8 @@
 // loaded from the game folder as the player does.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "data/DataBaseObj.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 
@@ -23,21 +25,40 @@ constexpr fixtures::DatabaseSize kLargeGame{
     .variables = 500,
 };
 
-void LoadLargeDatabase(benchmark::State& state) {
+// Creates the database and loads it, as the start-up does; freeing it is not counted.
+void LoadDatabase(benchmark::State& state, const fixtures::DatabaseSize& size) {
   fixtures::GameBuilder game;
-  TQelDataBase database;
-  fixtures::sampleDatabase(database, kLargeGame);
-  fixtures::writeDatabase(game, database);
-  for (auto _ : state) {
-    database.Reset();
-    database.Load();
-    benchmark::DoNotOptimize(DbCommonEvent->Count());
+  {
+    TQelDataBase source;
+    fixtures::sampleDatabase(source, size);
+    fixtures::writeDatabase(game, source);
   }
-  state.counters["bytes"] = database.FLoadedSize;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    auto database = std::make_unique<TQelDataBase>();
+    database->Load();
+    bytes = database->FLoadedSize;
+    state.PauseTiming();
+    database.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void LoadLargeDatabase(benchmark::State& state) {
+  LoadDatabase(state, kLargeGame);
+}
+
+// The same game without its common events: what the tables cost apart from the scripts.
+void LoadLargeDatabaseWithoutScripts(benchmark::State& state) {
+  fixtures::DatabaseSize size = kLargeGame;
+  size.commonEvents = 0;
+  LoadDatabase(state, size);
 }
 
 }  // namespace
 
 BENCHMARK(LoadLargeDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLargeDatabaseWithoutScripts)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

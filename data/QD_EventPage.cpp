@@ -59,8 +59,7 @@ void TQelBaseEventPageItem::ParseScript() {
   // A stored count larger than the block beside it (an empty block read back under the
   // default count, say) parses only what the block holds.
   const auto size = std::clamp<int64_t>(FScriptSize, 0, static_cast<int64_t>(FScriptData.size()));
-  TMemoryStream bytes(std::vector<uint8_t>(FScriptData.begin(), FScriptData.begin() + size));
-  FScript.LoadFromStream(bytes);
+  FScript.LoadFromBytes(FScriptData.data(), static_cast<size_t>(size));
 }
 
 void TQelBaseEventPageItem::BuildScriptData() {

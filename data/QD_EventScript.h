@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,6 @@ class TQelEventScriptLine {
   void SetParamCount(int32_t count);
   int32_t ParamCount() const { return static_cast<int32_t>(FParams.size()); }
 
-  void LoadFromStream(TStream& stream);
   void SaveToStream(TStream& stream) const;
 
   int32_t FCode = 0;
@@ -34,8 +34,9 @@ class TQelEventScriptList {
   TQelEventScriptLine* LineAt(int32_t index) const;
   void Add(std::unique_ptr<TQelEventScriptLine> line);
   void Clear() { FLines.clear(); }
-  // Reads lines up to the end of the stream; a line cut short raises EReadError.
+  // Reads lines up to the end of the stream or block; a line cut short raises EReadError.
   void LoadFromStream(TStream& stream);
+  void LoadFromBytes(const uint8_t* bytes, size_t size);
   void SaveToStream(TStream& stream) const;
   // An independent copy of other's lines.
   void Assign(const TQelEventScriptList& other);
