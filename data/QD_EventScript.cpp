@@ -1,5 +1,7 @@
 #include "data/QD_EventScript.h"
 
+#include <algorithm>
+
 #include "data/StreamUtils.h"
 
 namespace {
@@ -83,7 +85,7 @@ void TQelEventScriptList::Add(std::unique_ptr<TQelEventScriptLine> line) {
 }
 
 void TQelEventScriptList::LoadFromStream(TStream& stream) {
-  std::vector<uint8_t> bytes(stream.Remaining());
+  std::vector<uint8_t> bytes(std::max<int64_t>(stream.Remaining(), 0));
   stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   LoadFromBytes(bytes.data(), bytes.size());
 }
