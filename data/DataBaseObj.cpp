@@ -24,14 +24,15 @@ void Free(std::unique_ptr<T>& owner, T*& global) {
   owner.reset();
 }
 
-// The file's time of last change in seconds, as 32 bits: only compared for equality.
+// The file's time of last change folded into 32 bits: only compared for equality, so a file
+// rewritten within the same second still counts as changed.
 int32_t FileAge(const std::string& path) {
   std::error_code error;
   const auto time = std::filesystem::last_write_time(platform::nativePath(path), error);
   if (error) return 0;
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-  return static_cast<int32_t>(seconds);
+  const auto ticks = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+  return static_cast<int32_t>(ticks ^ (ticks >> 32));
 }
 
 }  // namespace

@@ -225,6 +225,14 @@ TEST(DataBase, ReloadingAnUnchangedFileKeepsWhatItLacks) {
   DbVariable->GetByID(1).FName = "kept";
   database.Load();
   EXPECT_EQ(DbVariable->GetByID(1).FName, "kept");
+  // Rewritten at once with the same size: still a changed file.
+  std::vector<uint8_t> sameSize = databaseHeader();
+  appendSection(sameSize, 23, switchList("Lamps"));
+  game.writeFile("QLM_RT.qdb", sameSize);
+  database.Load();
+  EXPECT_EQ(DbVariable->GetByID(1).FName, "");
+  EXPECT_EQ(DbSwitch->GetByID(1).FName, "Lamps");
+  DbVariable->GetByID(1).FName = "kept";
   appendSection(file, 30, {});
   game.writeFile("QLM_RT.qdb", file);
   database.Load();
