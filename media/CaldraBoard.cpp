@@ -103,7 +103,7 @@ void paintWalked(const Painter& painter, uint16_t* __restrict to, const uint8_t*
 // Calls body with the rule as a compile-time constant, so the pixel loops carry no branch on it.
 template <typename Body>
 void withRule(const TCaldraSheet& sheet, Body body) {
-  const Painter painter{sheet.FColors.data(), static_cast<uint32_t>(sheet.FOpacity + 1)};
+  const Painter painter{sheet.FColors.data(), static_cast<uint32_t>(sheet.FOpacity) + 1};
   switch (ruleOf(sheet)) {
     case Rule::kOpaque:
       return body(painter, std::integral_constant<Rule, Rule::kOpaque>{});
@@ -157,6 +157,7 @@ Run stepsInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int32_t cou
 }
 
 int32_t clampChannel(int32_t c, int32_t brightness) {
+  brightness = std::clamp(brightness, 0, 200);  // beyond these every channel is 0 or 255
   if (brightness < 100) c = c * brightness / 100;
   if (brightness > 100) c = c + (255 - c) * (brightness - 100) / 100;
   return std::clamp(c, 0, 255);

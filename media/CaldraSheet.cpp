@@ -57,12 +57,18 @@ void applySaturation(Channels& c, int pS) {
   }
 }
 
+// Blend colours and strengths outside 0..31 and 0..32 (a script can pass any number) are taken
+// at the nearest end of their range.
 void applyBlend(Channels& c, const TCaldraColorControl& control) {
-  const int s = control.FStrength;
+  const int s = std::min(control.FStrength, 32);
   if (s <= 0) return;
-  c.r = (s * control.FBlendRed + (32 - s) * c.r) / 32;
-  c.g = (s * 2 * control.FBlendGreen + (32 - s) * c.g) / 32;
-  c.b = (s * control.FBlendBlue + (32 - s) * c.b) / 32;
+  c.r = (s * std::clamp(control.FBlendRed, 0, 31) + (32 - s) * c.r) / 32;
+  c.g = (s * 2 * std::clamp(control.FBlendGreen, 0, 31) + (32 - s) * c.g) / 32;
+  c.b = (s * std::clamp(control.FBlendBlue, 0, 31) + (32 - s) * c.b) / 32;
+}
+
+int combinedPercent(int32_t first, int32_t second) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{first} + second - 100, 0, 200));
 }
 
 struct Hsv {
@@ -226,10 +232,12 @@ void TCaldraSheet::SetPaletteEntry(int Index, int Red, int Green, int Blue) {
 void TCaldraSheet::UpdatePalette() {
   const TCaldraColorControl& one = *FColorControl1;
   const TCaldraColorControl& two = *FColorControl2;
-  const int pR = std::clamp(one.FRed + two.FRed - 100, 0, 200);
-  const int pG = std::clamp(one.FGreen + two.FGreen - 100, 0, 200);
-  const int pB = std::clamp(one.FBlue + two.FBlue - 100, 0, 200);
-  const int pS = std::clamp(one.FSaturation + two.FSaturation - 100, 0, 200);
+  const int pR = combinedPercent(one.FRed, two.FRed);
+  const int pG = combinedPercent(one.FGreen, two.FGreen);
+  const int pB = combinedPercent(one.FBlue, two.FBlue);
+  const int pS = combinedPercent(one.FSaturation, two.FSaturation);
+  // Beyond 0 and 200 every channel ends black or white anyway.
+  const int brightness = std::clamp(FBrightness, 0, 200);
   for (int i = 0; i < 256; ++i) {
     Channels c{FPalette[i].Red >> 3, FPalette[i].Green >> 2, FPalette[i].Blue >> 3};
     applySaturation(c, pS);
@@ -238,9 +246,9 @@ void TCaldraSheet::UpdatePalette() {
     c.b = applyPercent(c.b, pB, 31);
     applyBlend(c, one);
     applyBlend(c, two);
-    c.r = applyPercent(c.r, FBrightness, 31);
-    c.g = applyPercent(c.g, FBrightness, 63);
-    c.b = applyPercent(c.b, FBrightness, 31);
+    c.r = applyPercent(c.r, brightness, 31);
+    c.g = applyPercent(c.g, brightness, 63);
+    c.b = applyPercent(c.b, brightness, 31);
     // Settings outside the callers' ranges must not bleed into the neighbouring channel.
     FColors[i] = static_cast<uint16_t>((std::clamp(c.r, 0, 31) << 11) |
                                        (std::clamp(c.g, 0, 63) << 5) | std::clamp(c.b, 0, 31));

@@ -77,6 +77,13 @@ const ToneCase kToneCases[] = {
     {"mixed", {120, 80, 100, 50, 31, 0, 0, 8}, kNeutral, 50, {12, 7, 3}},
     // Out of the callers' ranges a channel saturates instead of spilling into its neighbour.
     {"strength 64", {100, 100, 100, 100, 31, 0, 0, 64}, kNeutral, 100, {31, 0, 0}},
+    {"blend colours beyond 31", {100, 100, 100, 100, 99, -5, 40, 32}, kNeutral, 100, {31, 0, 31}},
+    {"huge tones",
+     {2147483647, -2147483647, 100, 100, 0, 0, 0, 0},
+     {2147483647, 100, 100, 100, 0, 0, 0, 0},
+     100,
+     {31, 0, 5}},
+    {"brightness -40", kNeutral, kNeutral, -40, {0, 0, 0}},
     {"brightness 300", kNeutral, kNeutral, 300, {31, 63, 31}},
 };
 
