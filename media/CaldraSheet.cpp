@@ -260,7 +260,7 @@ void TCaldraSheet::RotateHue(int Degrees) {
     for (int i = 1; i < 256; ++i) {
       TPaletteEntry& entry = FPalette[i];
       Hsv hsv = rgbToHsv(entry.Red, entry.Green, entry.Blue);
-      hsv.h = static_cast<int>(std::nearbyint(hsv.h + Degrees)) % 360;
+      hsv.h = static_cast<double>(static_cast<int64_t>(std::nearbyint(hsv.h + Degrees)) % 360);
       entry = hsvToRgb(hsv, entry.Flags);
     }
   }
