@@ -27,6 +27,8 @@ class TMultiInput {
   void ClearKeyTable();
   void SetDefaultKeys();
   void ReadJoystickRange();
+  // The key's state right now, apart from the samples (the test-play keys and F12 read it).
+  bool AsyncKeyDown(platform::Key Key) const { return FBackend.isKeyDown(Key); }
 
   InputButtons FHeld = 0;
   InputButtons FPressed = 0;

@@ -21,8 +21,9 @@ struct Colour {
 };
 
 // Runs the display demo on a virtual X display for a few frames and reads back what its
-// window showed at the last one.
-Bitmap screenshot(const std::string& options, const std::filesystem::path& dir) {
+// window showed at the last one. Tests that may run at the same time start their search for a
+// free display number apart, so that two of them never take the same one.
+Bitmap screenshot(const std::string& options, int display, const std::filesystem::path& dir) {
   const std::filesystem::path demo = std::filesystem::path(QM_BINARY_DIR) / "bin" / "DisplayDemo";
   const std::filesystem::path shot = dir / "shot.bmp";
   const std::filesystem::path log = dir / "log.txt";
@@ -30,7 +31,9 @@ Bitmap screenshot(const std::string& options, const std::filesystem::path& dir) 
   // because Mesa's GL on a virtual display without a window manager goes on drawing at the old
   // size after the switch to full screen.
   const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software xvfb-run -a -s "
+      "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software xvfb-run -a -n " +
+      std::to_string(display) +
+      " -s "
       "'-screen 0 1024x768x24' '" +
       demo.string() + "' " + options + " --frames 30 --screenshot '" + shot.string() + "' > '" +
       log.string() + "' 2>&1";
@@ -73,7 +76,7 @@ void expectPicture(const Bitmap& bitmap, double scale) {
 
 TEST(XvfbScreenshot, TheWindowShowsThePictureDoubled) {
   fixtures::TempDir dir;
-  const Bitmap bitmap = screenshot("", dir.path());
+  const Bitmap bitmap = screenshot("", 140, dir.path());
   ASSERT_EQ(bitmap.width(), 640);
   ASSERT_EQ(bitmap.height(), 480);
   expectPicture(bitmap, 2);
@@ -81,7 +84,7 @@ TEST(XvfbScreenshot, TheWindowShowsThePictureDoubled) {
 
 TEST(XvfbScreenshot, FullScreenFillsTheDisplay) {
   fixtures::TempDir dir;
-  const Bitmap bitmap = screenshot("--fullscreen", dir.path());
+  const Bitmap bitmap = screenshot("--fullscreen", 170, dir.path());
   ASSERT_EQ(bitmap.width(), 1024);
   ASSERT_EQ(bitmap.height(), 768);
   expectPicture(bitmap, 3.2);
