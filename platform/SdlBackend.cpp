@@ -196,7 +196,7 @@ void SdlBackend::translate(const SDL_Event& event, EventHandler& handler) {
     case SDL_WINDOWEVENT:
       windowEvent(event, handler);
       return;
-    case SDL_QUIT:
+    case SDL_QUIT:  // also what closing the one window gives
       handler.closeRequested();
       return;
     default:
@@ -222,9 +222,6 @@ void SdlBackend::windowEvent(const SDL_Event& event, EventHandler& handler) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       handler.exposed();
-      return;
-    case SDL_WINDOWEVENT_CLOSE:
-      handler.closeRequested();
       return;
     default:
       return;
