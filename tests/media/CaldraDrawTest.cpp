@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "media/ImageFile.h"
+#include "platform/GamePath.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace {
 
@@ -392,6 +395,29 @@ TEST(Display, PresentStretchesTheBoardWithoutSmoothingOrCentresItOnBlack) {
   }
   EXPECT_EQ(centred[size_t(120) * 640 + 160], draw.FBoard->ScanLine(0)[0]);
   EXPECT_EQ(centred[size_t(359) * 640 + 479], draw.FBoard->ScanLine(239)[319]);
+}
+
+TEST(Display, APresentedPictureIsWrittenAsTheScreenShowedIt) {
+  HeadlessHost host;
+  host.draw.FBoard->FillRect({0, 0, 320, 240}, CaldraRgb(0, 0, 255));
+  host.draw.FBoard->FillRect({10, 20, 11, 21}, CaldraRgb(255, 0, 0));
+  host.draw.Present();
+  fixtures::TempDir dir;
+  fixtures::writePresentedPng(host.backend.presents().back(), dir.path() / "frame.png");
+  Bitmap picture;
+  LoadImageFile(picture, platform::toGamePath(dir.path() / "frame.png"));
+  ASSERT_EQ(picture.width(), 640);
+  ASSERT_EQ(picture.height(), 480);
+  ASSERT_EQ(picture.bitsPerPixel(), 24);
+  const auto at = [&](int x, int y) {
+    const uint8_t* p = picture.row(y) + 3 * x;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> red = at(21, 41);
+  EXPECT_EQ(red, at(20, 40));
+  EXPECT_NE(red, at(22, 40));
+  EXPECT_NE(red, at(20, 42));
+  EXPECT_EQ(at(0, 0), at(639, 479));
 }
 
 TEST(Display, CursorHiddenWhileActiveAndScreenSaverHeldOffUntilClosing) {
