@@ -191,13 +191,6 @@ void ReadChunk(TStream& stream, const TCatalogVarData& var, int32_t length) {
   }
 }
 
-// A length or count read as a packed integer, refused when the bytes left cannot hold it.
-int32_t ReadBoundedCount(TStream& stream) {
-  const int32_t count = ReadPackedInt(stream);
-  if (count < 0 || count > stream.Remaining()) throw EReadError();
-  return count;
-}
-
 }  // namespace
 
 // ---- TCatalogBaseItem ----
@@ -214,7 +207,7 @@ void TCatalogBaseItem::LoadFromStream(TStream& stream) {
   Clear();
   TCatalogVarData var;
   for (int32_t id = ReadPackedInt(stream); id != 0; id = ReadPackedInt(stream)) {
-    const int32_t length = ReadBoundedCount(stream);
+    const int32_t length = ReadPackedCount(stream);
     var.FKind = vdNone;
     DescribeField(id, var, true);
     const int64_t payloadStart = stream.Position();
@@ -303,7 +296,7 @@ void TCatalog::LoadFromStream(TStream& stream) {
   Clear();
   try {
     // Every item takes at least two bytes, so a count beyond the bytes left is malformed.
-    for (int32_t n = ReadBoundedCount(stream); n > 0; --n) {
+    for (int32_t n = ReadPackedCount(stream); n > 0; --n) {
       GetOrAdd(ReadPackedInt(stream))->LoadFromStream(stream);
     }
   } catch (...) {

@@ -98,8 +98,7 @@ void TQelDataBase::LoadFromStream(TStream& stream) {
   CheckFileHeader(stream, kDataBaseHeader);
   while (stream.Remaining() > 0) {
     const int32_t id = ReadPackedInt(stream);
-    const int32_t length = ReadPackedInt(stream);
-    if (length < 0 || length > stream.Remaining()) throw EReadError();
+    const int32_t length = ReadPackedCount(stream);
     const int64_t payloadStart = stream.Position();
     for (const auto& section : FSections) {
       if (section.FId != id) continue;

@@ -151,9 +151,8 @@ void TQelAnimationItem::SaveToStream(TStream& stream) {
 
 void TQelAnimation::LoadFromStream(TStream& stream) {
   try {
-    const int32_t count = ReadPackedInt(stream);
     // Every item takes at least two bytes.
-    if (count < 0 || count > stream.Remaining()) throw EReadError();
+    const int32_t count = ReadPackedCount(stream);
     while (Count() > count) FItems.pop_back();
     for (int32_t n = 0; n < count; ++n) GetOrAdd(ReadPackedInt(stream))->LoadFromStream(stream);
   } catch (...) {

@@ -166,9 +166,8 @@ void TQelMapTree::Load() {
 void TQelMapTree::LoadFromStream(TStream& stream) {
   FOrder.clear();
   TCatalog::LoadFromStream(stream);
-  const int32_t count = ReadPackedInt(stream);
   // Every id takes at least one byte.
-  if (count < 0 || count > stream.Remaining()) throw EReadError();
+  const int32_t count = ReadPackedCount(stream);
   FOrder.reserve(static_cast<size_t>(count));
   for (int32_t n = 0; n < count; ++n) FOrder.push_back(&Find(ReadPackedInt(stream)));
   FActiveMap = ReadPackedInt(stream);

@@ -10,6 +10,12 @@ int32_t ReadPackedInt(TStream& stream) {
   return static_cast<int32_t>(value);
 }
 
+int32_t ReadPackedCount(TStream& stream) {
+  const int32_t count = ReadPackedInt(stream);
+  if (count < 0 || count > stream.Remaining()) throw EReadError();
+  return count;
+}
+
 int PackedIntSize(int32_t value) {
   const uint32_t u = static_cast<uint32_t>(value);
   int count = 1;
@@ -32,8 +38,7 @@ void WritePackedInt(TStream& stream, int32_t value, bool withLength) {
 }
 
 void ReadPackedString(TStream& stream, std::string& s) {
-  const int32_t count = ReadPackedInt(stream);
-  if (count < 0 || count > stream.Remaining()) throw EReadError();
+  const int32_t count = ReadPackedCount(stream);
   s.resize(count);
   stream.ReadBuffer(s.data(), count);
 }

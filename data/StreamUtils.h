@@ -14,6 +14,10 @@
 // Reads groups until one has bit 7 clear; groups beyond the fifth push the high bits out.
 int32_t ReadPackedInt(TStream& stream);
 
+// A length or count: one that is negative or larger than the bytes left raises EReadError,
+// so no reader allocates or loops beyond what the input holds.
+int32_t ReadPackedCount(TStream& stream);
+
 // With withLength, one byte holding the group count (1 to 5) comes before the groups.
 void WritePackedInt(TStream& stream, int32_t value, bool withLength = false);
 

@@ -40,15 +40,16 @@ class TStream {
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
 
-  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  virtual int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
   void SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
-  int64_t Size();
-  int64_t Remaining() { return Size() - Position(); }
+  virtual int64_t Size();
+  virtual int64_t Remaining() { return Size() - Position(); }
 
   // All or nothing: a short read raises EReadError, a short write EWriteError.
   void ReadBuffer(void* buffer, int64_t count);
   void WriteBuffer(const void* buffer, int64_t count);
-  uint8_t ReadByte();
+  // The packed-integer readers go through here one byte at a time.
+  virtual uint8_t ReadByte();
   void WriteByte(uint8_t value);
 
   // Copies count bytes from source's position on; count 0 copies the whole source from its start.
@@ -63,6 +64,13 @@ class TMemoryStream : public TStream {
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+  int64_t Position() override { return position_; }
+  int64_t Remaining() override { return Size() - position_; }
+  uint8_t ReadByte() override {
+    if (position_ >= static_cast<int64_t>(data_.size())) throw EReadError();
+    return data_[position_++];
+  }
 
   void Clear();
   void SetSize(int64_t size);
