@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
 #include "media/CaldraBoard.h"
-#include "media/CaldraPng.h"
-#include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/GoldenPicture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A 32 x 32 tile: a checker of two blues with a warm diagonal and a dark frame.
 void makeTile(TCaldraSheet& sheet) {
@@ -71,31 +65,12 @@ void compose(TCaldraBoard& board) {
   board.Draw(112, 44, tile, {0, 0, 16, 16});
 }
 
-Bitmap readPicture(const fs::path& file) {
-  TFileStream stream(file.string(), TFileStream::fmOpenRead);
-  Bitmap bitmap;
-  ReadPngImage(bitmap, stream);
-  return bitmap;
-}
-
 TEST(BoardPicture, ComposedBoardMatchesThePictureCheckedByEye) {
   TCaldraBoard board;
   compose(board);
-  const fs::path folder = fs::path(QM_BINARY_DIR) / "screenshots";
-  fs::create_directories(folder);
-  const fs::path written = folder / "composed-board.png";
-  fixtures::writeBoardPng(board, written);
-
-  const fs::path golden = fs::path(QM_SOURCE_DIR) / "tests/media/golden/composed-board.png";
-  ASSERT_TRUE(fs::exists(golden)) << "no golden picture: look at " << written;
-  const Bitmap want = readPicture(golden);
-  const Bitmap got = readPicture(written);
-  ASSERT_EQ(got.width(), want.width());
-  ASSERT_EQ(got.height(), want.height());
-  for (int y = 0; y < want.height(); ++y) {
-    ASSERT_EQ(0, std::memcmp(got.row(y), want.row(y), want.rowBytes()))
-        << "row " << y << " differs from " << golden << "; see " << written;
-  }
+  EXPECT_EQ(
+      fixtures::compareWithGolden(board, "composed-board", "tests/media/golden/composed-board.png"),
+      "");
 }
 
 }  // namespace
