@@ -1,7 +1,5 @@
 #include "data/QD_EventScript.h"
 
-#include <algorithm>
-
 #include "data/StreamUtils.h"
 
 namespace {
