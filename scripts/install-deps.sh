@@ -11,7 +11,7 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get install -y -q "${missing[@]}"
 else
   echo "Missing packages. Run this once, then try again:"
   echo "  sudo apt-get install -y ${missing[*]}"
