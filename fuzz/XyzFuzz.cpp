@@ -1,25 +1,7 @@
-// Feeds arbitrary bytes to the XYZ reader: it must read them or raise its own error, and an
-// 8-bit result must go onto a sheet at any origin.
-#include <cstdint>
-#include <stdexcept>
-#include <vector>
-
-#include "media/CaldraSheet.h"
+// Arbitrary bytes through the XYZ reader.
+#include "fuzz/ImageFuzz.h"
 #include "media/CaldraXyz.h"
-#include "platform/Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TMemoryStream stream(std::vector<uint8_t>(data, data + size));
-  Bitmap bitmap;
-  try {
-    ReadXyzImage(bitmap, stream);
-  } catch (const std::runtime_error&) {
-    return 0;
-  }
-  if (bitmap.bitsPerPixel() == 8) {
-    TCaldraSheet sheet;
-    sheet.SetSize(16, 16);
-    sheet.LoadFromBitmap(bitmap, {size > 0 ? data[0] - 128 : 0, 3});
-  }
-  return 0;
+  return fuzzImageReader(ReadXyzImage, data, size);
 }
