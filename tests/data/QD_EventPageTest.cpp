@@ -31,6 +31,41 @@ TEST(EventPage, APageWithoutScriptChunksRunsOneEndLine) {
   EXPECT_EQ(page.FCondition.FSwitchA, 1);
 }
 
+TEST(EventPage, EachFieldReadsFromItsOwnChunk) {
+  TQelEventPageItem page(1);
+  // Every field a distinct value: a field under a neighbour's chunk id shows as a mismatch.
+  loadRecord(page,
+             hexBytes("02 19 01 01 3F 02 01 0B 03 01 0C 04 01 0D 05 01 0E 06 01 0F 07 01 10 08 "
+                      "01 11 00 15 01 4D 16 01 0B 17 01 03 18 01 00 19 01 01 1F 01 06 20 01 08 "
+                      "21 01 04 22 01 02 23 01 07 24 01 05 25 01 06 "
+                      "29 0D 0B 01 01 0C 01 0C 15 01 00 16 01 01 00 00"));
+  const TQelEventCondition& condition = page.FCondition;
+  EXPECT_EQ(condition.FFlags, 0x3F);
+  EXPECT_EQ(condition.FSwitchA, 11);
+  EXPECT_EQ(condition.FSwitchB, 12);
+  EXPECT_EQ(condition.FVariable, 13);
+  EXPECT_EQ(condition.FValue, 14);
+  EXPECT_EQ(condition.FItem, 15);
+  EXPECT_EQ(condition.FHero, 16);
+  EXPECT_EQ(condition.FTimer, 17);
+  EXPECT_EQ(page.FCharSetName, "M");
+  EXPECT_EQ(page.FCharSetIndex, 11);
+  EXPECT_EQ(page.FDirection, 3);
+  EXPECT_EQ(page.FPattern, 0);
+  EXPECT_EQ(page.FTransparent, 1);
+  EXPECT_EQ(page.FMoveType, 6);
+  EXPECT_EQ(page.FFrequency, 8);
+  EXPECT_EQ(page.FTrigger, 4);
+  EXPECT_EQ(page.FLayer, 2);
+  EXPECT_EQ(page.FNoOverlap, 7);
+  EXPECT_EQ(page.FAnimType, 5);
+  EXPECT_EQ(page.FSpeed, 6);
+  ASSERT_EQ(page.FMoveRoute.CommandCount(), 1);
+  EXPECT_EQ(page.FMoveRoute.CommandAt(0)->FCode, 12);
+  EXPECT_EQ(page.FMoveRoute.FRepeat, 0);
+  EXPECT_EQ(page.FMoveRoute.FSkippable, 1);
+}
+
 TEST(EventPage, ScriptSizeAndBlockNeverReadPastTheBlock) {
   const std::pair<const char*, int32_t> cases[] = {
       // chunk 52 of length 0 without chunk 51: the default size of 4 meets an empty block

@@ -1,5 +1,7 @@
 #include "data/QD_System.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "data/QD_Music.h"
@@ -117,6 +119,44 @@ TEST(System, APartyCountBeyondItsBlockNeverReadsPastIt) {
     EXPECT_LE(again.FParty.size(), system.FParty.size()) << c.bytes;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(again.GetStartMember(i), c.members[i]) << c.bytes;
   }
+}
+
+TEST(System, EachSettingReadsFromItsOwnChunk) {
+  TQelSystem system;
+  // Every setting a distinct value: a field under a neighbour's chunk id shows as a mismatch.
+  loadRecord(system,
+             hexBytes("0B 01 42 0C 01 53 0D 01 41 0E 01 04 0F 01 05 10 01 06 11 01 54 12 01 47 "
+                      "13 01 57 15 01 02 16 04 05 00 2C 01 1F 04 01 01 4D 00 26 04 01 01 4E 00 "
+                      "29 04 01 01 43 00 34 04 01 01 49 00 3D 01 01 3E 01 02 3F 01 03 40 01 04 "
+                      "41 01 05 42 01 06 47 01 02 48 01 03 51 01 00 52 01 00 54 01 4B "
+                      "55 09 01 01 01 01 03 02 01 09 00 5B 01 07 00"));
+  EXPECT_EQ(system.FBoatName, "B");
+  EXPECT_EQ(system.FShipName, "S");
+  EXPECT_EQ(system.FAirshipName, "A");
+  EXPECT_EQ(system.FBoatIndex, 4);
+  EXPECT_EQ(system.FShipIndex, 5);
+  EXPECT_EQ(system.FAirshipIndex, 6);
+  EXPECT_EQ(system.FTitleName, "T");
+  EXPECT_EQ(system.FGameOverName, "G");
+  EXPECT_EQ(system.FSystemGraphicName, "W");
+  EXPECT_EQ(system.GetStartMember(0), 5);
+  EXPECT_EQ(system.GetStartMember(1), 300);
+  EXPECT_EQ(system.FMusic[0]->FName, "M");
+  EXPECT_EQ(system.FMusic[1]->FName, "(OFF)");
+  EXPECT_EQ(system.FMusic[7]->FName, "N");
+  EXPECT_EQ(system.FSounds[0]->FName, "C");
+  EXPECT_EQ(system.FSounds[1]->FName, "(OFF)");
+  EXPECT_EQ(system.FSounds[11]->FName, "I");
+  EXPECT_EQ(system.FTransitions, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(system.FWindowTiling, 2);
+  EXPECT_EQ(system.FFontSelector, 3);
+  EXPECT_EQ(system.FOption81, 0);
+  EXPECT_EQ(system.FOption82, 0);
+  EXPECT_EQ(system.FTestBackdrop, "K");
+  ASSERT_EQ(system.FTestParty->Count(), 1);
+  EXPECT_EQ(system.FTestParty->ItemAt(0)->FHero, 3);
+  EXPECT_EQ(system.FTestParty->ItemAt(0)->FLevel, 9);
+  EXPECT_EQ(system.FSaveCount, 7);
 }
 
 TEST(System, SavingCountsOneMoreSaveButCopyingDoesNot) {
