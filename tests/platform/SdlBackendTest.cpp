@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/MultiInput.h"
@@ -107,8 +108,10 @@ class SdlBackendTest : public testing::Test {
     send(event);
   }
 
-  // Lets more than one sample period pass, pumps and updates the sampler.
+  // Lets more than one sample period pass after the changes made so far, pumps and updates the
+  // sampler.
   void frame(TMultiInput& input) {
+    pump();  // a stick's changes become events at a pump
     SDL_Delay(3 * TMultiInput::kSamplePeriod);
     pump();
     input.Update();
@@ -334,6 +337,117 @@ TEST_F(SdlBackendTest, CloseRequestAndExposure) {
   EXPECT_EQ(recorder.exposures, 1);
   EXPECT_TRUE(taken().empty());
   EXPECT_TRUE(backend->isActive());
+}
+
+// A stick of SDL's own virtual kind: its axes and buttons reach the backend as real events.
+class VirtualStick {
+ public:
+  VirtualStick(int axes, int buttons) {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, 0);
+    EXPECT_GE(index_, 0) << SDL_GetError();
+    stick_ = SDL_JoystickOpen(index_);
+    EXPECT_NE(stick_, nullptr) << SDL_GetError();
+  }
+  ~VirtualStick() { detach(); }
+  VirtualStick(const VirtualStick&) = delete;
+  VirtualStick& operator=(const VirtualStick&) = delete;
+
+  void axis(int axis, int16_t value) {
+    EXPECT_EQ(SDL_JoystickSetVirtualAxis(stick_, axis, value), 0);
+  }
+  void button(int button, bool down) {
+    EXPECT_EQ(SDL_JoystickSetVirtualButton(stick_, button, down ? SDL_PRESSED : SDL_RELEASED), 0);
+  }
+  void detach() {
+    if (stick_ == nullptr) return;
+    SDL_JoystickClose(std::exchange(stick_, nullptr));
+    SDL_JoystickDetachVirtual(index_);
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* stick_ = nullptr;
+};
+
+// The dummy video driver gives the window no keyboard focus, and SDL drops the events of a stick
+// in the background; here the test stands in for the user at the window.
+class SdlStickTest : public SdlBackendTest {
+ protected:
+  void SetUp() override {
+    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_OVERRIDE);
+    SdlBackendTest::SetUp();
+  }
+  void TearDown() override { SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS); }
+};
+
+TEST_F(SdlStickTest, PositionsAndButtons) {
+  VirtualStick stick(3, 5);
+  pump();
+  const std::vector<InputEvent> added = taken();
+  ASSERT_FALSE(added.empty());
+  EXPECT_EQ(added[0].kind, InputKind::JoystickAdded);
+  EXPECT_EQ(backend->deviceState().joyMin, 0u);
+  EXPECT_EQ(backend->deviceState().joyMax, 65535u);
+
+  // On the range 0..65535 a position counts when it is more than 8191 from 32767.
+  struct Case {
+    const char* name;
+    int axis;
+    int16_t value;
+    InputButtons bits;
+  };
+  const Case axes[] = {
+      {"full left", 0, -32768, kLeft},       {"full right", 0, 32767, kRight},
+      {"full up", 1, -32768, kUp},           {"full down", 1, 32767, kDown},
+      {"at the low threshold", 0, -8192, 0}, {"past the low threshold", 0, -8193, kLeft},
+      {"at the high threshold", 1, 8190, 0}, {"past the high threshold", 1, 8191, kDown},
+      {"third axis", 2, 32767, 0},
+  };
+  TMultiInput input(*backend);
+  for (const Case& c : axes) {
+    SCOPED_TRACE(c.name);
+    stick.axis(c.axis, c.value);
+    frame(input);
+    EXPECT_EQ(input.FHeld, c.bits);
+    stick.axis(c.axis, 0);
+    frame(input);
+    EXPECT_EQ(input.FHeld, 0);
+  }
+
+  const InputButtons buttons[] = {kDecision, kCancel, kDecision, 0, 0};
+  for (int button = 0; button < 5; ++button) {
+    SCOPED_TRACE(button);
+    stick.button(button, true);
+    frame(input);
+    EXPECT_EQ(input.FHeld, buttons[button]);
+    EXPECT_EQ(input.FPressed, buttons[button]);
+    stick.button(button, false);
+    frame(input);
+    EXPECT_EQ(input.FHeld, 0);
+  }
+  EXPECT_TRUE(recorder.keys.empty());
+}
+
+TEST_F(SdlStickTest, UnpluggingLetsGoOfItsButtons) {
+  VirtualStick stick(2, 2);
+  TMultiInput input(*backend);
+  stick.axis(0, -32768);
+  stick.button(0, true);
+  frame(input);
+  ASSERT_EQ(input.FHeld, kLeft | kDecision);
+
+  stick.detach();
+  frame(input);
+  EXPECT_FALSE(backend->deviceState().joystick);
+  EXPECT_EQ(input.FHeld, 0);
+
+  // A stick plugged in again is taken up with its own range.
+  VirtualStick again(2, 2);
+  frame(input);
+  EXPECT_TRUE(backend->deviceState().joystick);
+  again.axis(0, 32767);
+  frame(input);
+  EXPECT_EQ(input.FHeld, kRight);
 }
 
 }  // namespace
