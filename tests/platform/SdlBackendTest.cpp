@@ -201,6 +201,25 @@ TEST_F(SdlBackendTest, EveryGameKeyReachesTheStateTheEventsAndTheButtons) {
   }
 }
 
+// The samples go by when SDL saw each change, not by when the game got round to pumping.
+TEST_F(SdlBackendTest, ATapBetweenTwoPumpsCountsByItsOwnTimes) {
+  TMultiInput input(*backend);
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  event.key.keysym.sym = SDLK_SPACE;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  SDL_Delay(3 * TMultiInput::kSamplePeriod);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  pump();
+  input.Update();
+  EXPECT_EQ(input.FPressed, kDecision);
+  EXPECT_EQ(input.FHeld, 0);
+}
+
 TEST_F(SdlBackendTest, KeysTheGameDoesNotReadGiveNothing) {
   for (const SDL_Scancode scancode :
        {SDL_SCANCODE_A, SDL_SCANCODE_F1, SDL_SCANCODE_TAB, SDL_SCANCODE_KP_5, SDL_SCANCODE_LGUI}) {
