@@ -214,6 +214,7 @@ TEST_F(SdlBackendTest, ATapBetweenTwoPumpsCountsByItsOwnTimes) {
   event.type = SDL_KEYUP;
   event.key.state = SDL_RELEASED;
   ASSERT_EQ(SDL_PushEvent(&event), 1);
+  SDL_Delay(3 * TMultiInput::kSamplePeriod);
   pump();
   input.Update();
   EXPECT_EQ(input.FPressed, kDecision);
