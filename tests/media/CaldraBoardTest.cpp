@@ -229,6 +229,51 @@ TEST(Board, StretchNeverSamplesOutsideTheSheet) {
   EXPECT_EQ(pixels(big), want);
 }
 
+// Pos, OtherPos, Len, OtherLen before and after clipping against Limit.
+struct SpanCase {
+  int32_t pos, otherPos, len, otherLen, limit;
+  int32_t wantPos, wantOtherPos, wantLen, wantOtherLen;
+};
+
+const SpanCase kSpanCases[] = {
+    {-3, 0, 16, 8, 20, 0, 1, 13, 6},  // 8 * 13 div 16 = 6; 0 - (-3 * 6) div 13 = 1
+    {-5, 3, 10, 20, 100, 0, 13, 5, 10},
+    {-20, 5, 16, 8, 20, -20, 5, -4, 8},  // nothing left: only the length changes
+    {10, 2, 16, 8, 20, 10, 2, 10, 5},    // 8 * 10 div 16
+    {19, 0, 100, 4, 20, 19, 0, 1, 1},    // 4 * 1 div 100 = 0 becomes 1
+    {-2, 0, 30, 10, 20, 0, 0, 20, 6},    // both ends: 10 -> 9 -> 9 * 20 div 28 = 6
+    {25, 0, 4, 8, 20, 25, 0, -5, -10},   // starting past the limit
+    {-0x20000000, 0, 0x40000000, 0x40000000, 0x7FFFFFFF, 0, 0x20000000, 0x20000000,
+     0x20000000},  // products beyond 32 bits
+};
+
+TEST(Board, ScaledSpanClipShrinksTheOtherSpanInProportion) {
+  for (const SpanCase& c : kSpanCases) {
+    int32_t pos = c.pos, otherPos = c.otherPos, len = c.len, otherLen = c.otherLen;
+    ClipScaledSpan(pos, otherPos, len, otherLen, c.limit);
+    EXPECT_EQ((std::vector<int32_t>{pos, otherPos, len, otherLen}),
+              (std::vector<int32_t>{c.wantPos, c.wantOtherPos, c.wantLen, c.wantOtherLen}))
+        << c.pos << " " << c.otherPos << " " << c.len << " " << c.otherLen << " " << c.limit;
+  }
+}
+
+// Clipping on the right and at the top keeps the sampling grid of the whole rectangle.
+TEST(Board, StretchClipsRightAndTopOnTheSameGrid) {
+  TCaldraSheet sheet;
+  numbered(sheet, 8, 1);
+  TCaldraBoard board;
+  board.SetSize(20, 1);
+  board.StretchDraw({10, 0, 26, 1}, sheet, sheet.GetBounds());
+  EXPECT_EQ(pixels(board), (Pixels{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}}));
+
+  TCaldraSheet column;
+  numbered(column, 1, 4);
+  TCaldraBoard tall;
+  tall.SetSize(1, 6);
+  tall.StretchDraw({0, -3, 1, 5}, column, column.GetBounds());
+  EXPECT_EQ(pixels(tall), (Pixels{{11}, {21}, {21}, {31}, {31}, {0}}));
+}
+
 TEST(Board, ZoomedDrawIsAPlainDrawAtOneAndAStretchOtherwise) {
   TCaldraSheet sheet;
   numbered(sheet, 4, 4);
