@@ -65,13 +65,13 @@ void TCaldraDraw::WaitFrame() {
     // Frames missed beyond the limit are given up rather than raced through.
     if (GetLag() > FMaxLag) ResetTiming();
     const int32_t T0 = Elapsed();
-    const double Due = DueTime();
-    const uint32_t Deadline =
-        FStartTick + static_cast<uint32_t>(static_cast<int64_t>(std::floor(Due)) + 1);
     for (;;) {
       ProcessMessages();
+      // Read again after every dispatch: a mode change there restarts the schedule.
+      const double Due = DueTime();
       if (Elapsed() > Due) break;
-      FBackend.idleUntil(Deadline);
+      FBackend.idleUntil(FStartTick +
+                         static_cast<uint32_t>(static_cast<int64_t>(std::floor(Due)) + 1));
     }
     if (++FFrameCount >= FFrameRate) {
       FFrameBase += 1000;
@@ -121,6 +121,7 @@ void TCaldraDraw::AppIdle() {
 }
 
 void TCaldraDraw::AppException(const std::exception& E) {
+  if (dynamic_cast<const ECaldraDrawReset*>(&E) != nullptr) Reset();
   if (FScreenMode == smFullScreen) {
     try {
       SetScreenMode(smWindow);

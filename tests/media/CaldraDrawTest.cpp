@@ -141,6 +141,27 @@ TEST(FrameClock, TheGameStandsStillInTheBackgroundAndRestartsTheScheduleOnReturn
   EXPECT_EQ(frames, 2);
 }
 
+TEST(FrameClock, AModeOrZoomChangeDuringAWaitRestartsTheFrameBeingWaitedFor) {
+  for (const Key key : {Key::F4, Key::F5}) {
+    HeadlessHost host;
+    std::vector<uint32_t> returns;
+    host.draw.OnMain = [&] {
+      host.draw.ResetTiming();
+      for (int n = 0; n < 3; ++n) {
+        host.draw.WaitFrame();
+        returns.push_back(host.backend.ticks());
+      }
+      host.draw.Close();
+      host.draw.WaitFrame();
+    };
+    // Frame 1 is due at 16.7 ms; the key restarts the schedule at 5 ms, so the wait ends at
+    // once and the next frame is due a period after the key.
+    host.backend.press(5, key);
+    host.run();
+    EXPECT_EQ(returns, (std::vector<uint32_t>{1, 6, 22})) << int(key);
+  }
+}
+
 TEST(FrameClock, FunctionKeysDoNothingBeforeTheGameLoopRuns) {
   HeadlessHost host;
   host.backend.press(0, Key::F12);
@@ -238,6 +259,14 @@ TEST(IdleHost, AnUnhandledErrorLeavesFullScreenThenShowsOneBoxWithTheTitleAndEnd
     EXPECT_EQ(host.backend.errorBoxes()[0].text, c.text);
     EXPECT_FALSE(host.backend.errorBoxes()[0].fullScreen);
   }
+}
+
+TEST(IdleHost, TheErrorHandlerPassesAResetOnWithoutABoxOrLeavingFullScreen) {
+  HeadlessHost host(smFullScreen);
+  EXPECT_THROW(host.draw.AppException(ECaldraDrawReset()), ECaldraDrawReset);
+  EXPECT_EQ(host.draw.GetScreenMode(), smFullScreen);
+  EXPECT_TRUE(host.backend.errorBoxes().empty());
+  EXPECT_FALSE(host.draw.Terminated());
 }
 
 TEST(Display, PresentationRectangleForEveryModeAndOfferedSize) {
