@@ -10,6 +10,7 @@
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
 #include "data/StreamUtils.h"
+#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScopedEnv.h"
@@ -131,6 +132,46 @@ TEST(MapTest, AMapRoundTripsThroughItsRecord) {
   EXPECT_EQ(copy.FEvents.EventAt(1).FX, 29);
   EXPECT_EQ(copy.FEvents.EventAt(0).FPages.PageAt(0).FCharSetName, "People");
   EXPECT_EQ(recordBytes(copy), bytes);
+}
+
+TEST(MapTest, EachFieldReadsFromItsOwnChunk) {
+  TQelMap map(0);
+  // Distinct values, so a field under a neighbour's chunk id shows as a mismatch. A 2 x 1 map:
+  // lower tiles 5001 and 5002, upper tiles 10001 and 10002, one event of id 5.
+  fixtures::loadRecord(map, fixtures::hexBytes("01 01 03 02 01 02 03 01 01 0B 01 02 20 01 50 "
+                                               "24 01 05 26 01 06 47 04 89 13 8A 13 "
+                                               "48 04 11 27 12 27 51 03 01 05 00 5B 01 09 00"));
+  EXPECT_EQ(map.FChipSetId, 3);
+  EXPECT_EQ(map.FWidth, 2);
+  EXPECT_EQ(map.FHeight, 1);
+  EXPECT_EQ(map.FScrollType, 2);
+  EXPECT_EQ(map.FPanoramaName, "P");
+  EXPECT_EQ(map.FPanoramaHSpeed, 5);
+  EXPECT_EQ(map.FPanoramaVSpeed, 6);
+  EXPECT_EQ(map.FLowerLayer.FTiles, (std::vector<uint16_t>{5001, 5002}));
+  EXPECT_EQ(map.FUpperLayer.FTiles, (std::vector<uint16_t>{10001, 10002}));
+  ASSERT_EQ(map.FEvents.Count(), 1);
+  EXPECT_EQ(map.FEvents.EventAt(0).FID, 5);
+  EXPECT_EQ(map.FSaveCount, 9);
+}
+
+TEST(MapTest, EachPanoramaSwitchReadsFromItsOwnChunk) {
+  struct Case {
+    int chunk;
+    uint8_t TQelMap::*field;
+  };
+  const Case cases[] = {{31, &TQelMap::FUsePanorama},
+                        {33, &TQelMap::FPanoramaHLoop},
+                        {34, &TQelMap::FPanoramaVLoop},
+                        {35, &TQelMap::FPanoramaHAutoScroll},
+                        {37, &TQelMap::FPanoramaVAutoScroll}};
+  for (const Case& c : cases) {
+    TQelMap map(0);
+    fixtures::loadRecord(map, {static_cast<uint8_t>(c.chunk), 1, 1, 0});
+    for (const Case& other : cases)
+      EXPECT_EQ(map.*other.field, other.chunk == c.chunk ? 1 : 0)
+          << "chunk " << c.chunk << ", field of chunk " << other.chunk;
+  }
 }
 
 // A map record of the given size whose layer chunks hold the given numbers of bytes (tile n of

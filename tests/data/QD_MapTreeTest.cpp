@@ -7,6 +7,7 @@
 
 #include "data/FileHeaders.h"
 #include "data/StreamUtils.h"
+#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScopedEnv.h"
@@ -100,6 +101,46 @@ TEST_F(MapTreeTest, AnAreaCoversItsRectangleWithoutTheRightAndBottomEdges) {
     EXPECT_EQ(area.AreaContains(c.x, c.y), c.inside) << c.x << "," << c.y;
   area.SetAreaRect({-1, -70000, 1, 70000});
   EXPECT_EQ(area.AreaRect(), (TRect{-1, -70000, 1, 70000}));
+}
+
+TEST(MapTreeItemTest, EachFieldReadsFromItsOwnChunk) {
+  TQelMapTreeItem item(1);
+  // Distinct values, so a field under a neighbour's chunk id shows as a mismatch.
+  fixtures::loadRecord(item, fixtures::hexBytes("01 01 57 02 01 07 03 01 08 04 01 02 05 01 09 "
+                                                "06 01 0A 07 01 01 0B 01 03 0C 04 01 01 46 00 "
+                                                "15 01 04 16 01 42 1F 01 05 20 01 06 21 01 07 "
+                                                "29 06 01 01 01 01 0C 00 2C 01 0D "
+                                                "33 10 02 00 00 00 03 00 00 00 05 00 00 00 06 "
+                                                "00 00 00 00"));
+  EXPECT_EQ(item.FName, "W");
+  EXPECT_EQ(item.FParent, 7);
+  EXPECT_EQ(item.FInfo3, 8);
+  EXPECT_TRUE(item.IsArea());
+  EXPECT_EQ(item.FInfo5, 9);
+  EXPECT_EQ(item.FInfo6, 10);
+  EXPECT_EQ(item.FInfo7, 1);
+  EXPECT_EQ(item.FMusicMode, 3);
+  EXPECT_EQ(item.FMusic.FName, "F");
+  EXPECT_EQ(item.FBackdropMode, 4);
+  EXPECT_EQ(item.FBackdropName, "B");
+  EXPECT_EQ(item.FTeleportMode, 5);
+  EXPECT_EQ(item.FEscapeMode, 6);
+  EXPECT_EQ(item.FSaveMode, 7);
+  ASSERT_EQ(item.FEncounters.Count(), 1);
+  EXPECT_EQ(item.FEncounters.ItemAt(0)->FMonGroup, 12);
+  EXPECT_EQ(item.FEncounterSteps, 13);
+  EXPECT_EQ(item.AreaRect(), (TRect{2, 3, 5, 6}));
+}
+
+TEST(MapTreeItemTest, EachStartPositionReadsFromItsOwnChunk) {
+  TQelMapStartPosition start;
+  fixtures::loadRecord(start, fixtures::hexBytes("01 01 01 02 01 02 03 01 03 0B 01 04 0C 01 05 "
+                                                 "0D 01 06 15 01 07 16 01 08 17 01 09 "
+                                                 "1F 01 0A 20 01 0B 21 01 0C 00"));
+  const int32_t values[] = {start.FPartyMap, start.FPartyX,     start.FPartyY,   start.FBoatMap,
+                            start.FBoatX,    start.FBoatY,      start.FShipMap,  start.FShipX,
+                            start.FShipY,    start.FAirshipMap, start.FAirshipX, start.FAirshipY};
+  for (int n = 0; n < 12; ++n) EXPECT_EQ(values[n], n + 1) << n;
 }
 
 // The tree file's bytes after the header, written by hand.
