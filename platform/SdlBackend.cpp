@@ -240,6 +240,16 @@ void SdlBackend::openJoystick(int index, uint32_t time) {
   if (joystick_ == nullptr) return;
   joystickId_ = SDL_JoystickInstanceID(joystick_);
   deliverInput({time, InputKind::JoystickAdded, Key::None, 0, 65535});
+  // A stick taken up while held sends nothing until it moves again.
+  for (int axis = 0; axis < 2; ++axis) {
+    deliverInput({time, InputKind::JoystickAxis, Key::None, axis,
+                  SDL_JoystickGetAxis(joystick_, axis) + kAxisOffset});
+  }
+  for (int button = 0; button < 3; ++button) {
+    if (SDL_JoystickGetButton(joystick_, button) == SDL_PRESSED) {
+      deliverInput({time, InputKind::JoystickButton, Key::None, button + 1, 1});
+    }
+  }
 }
 
 void SdlBackend::closeJoystick(uint32_t time) {

@@ -470,4 +470,26 @@ TEST_F(SdlStickTest, UnpluggingLetsGoOfItsButtons) {
   EXPECT_EQ(input.FHeld, kRight);
 }
 
+TEST_F(SdlStickTest, OnlyOneStickCountsAndTheNextTakesOverAsItIsHeld) {
+  VirtualStick first(2, 2);
+  VirtualStick second(2, 2);
+  TMultiInput input(*backend);
+  second.axis(0, 32767);
+  second.button(1, true);
+  frame(input);
+  EXPECT_EQ(input.FHeld, 0);
+  first.axis(1, -32768);
+  frame(input);
+  EXPECT_EQ(input.FHeld, kUp);
+
+  // Taken up as it is held, before it moves again.
+  first.detach();
+  frame(input);
+  EXPECT_TRUE(backend->deviceState().joystick);
+  EXPECT_EQ(input.FHeld, kRight | kCancel);
+  second.axis(0, -32768);
+  frame(input);
+  EXPECT_EQ(input.FHeld, kLeft | kCancel);
+}
+
 }  // namespace
