@@ -1,5 +1,7 @@
 #include "platform/Stream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,7 +31,9 @@ uint8_t TStream::ReadByte() {
   return value;
 }
 
-void TStream::WriteByte(uint8_t value) { WriteBuffer(&value, 1); }
+void TStream::WriteByte(uint8_t value) {
+  WriteBuffer(&value, 1);
+}
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   if (count == 0) {
@@ -103,9 +107,17 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode) {
   const std::string native = platform::nativePath(fileName, mode == fmCreate);
   file_ = std::fopen(native.c_str(), mode == fmCreate ? "w+b" : "rb");
   if (!file_) throw EFOpenError(fileName);
+  // A folder opens for reading here, with a size of 2^63 - 1; a game file is never a folder.
+  struct stat info;
+  if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file_);
+    throw EFOpenError(fileName);
+  }
 }
 
-TFileStream::~TFileStream() { std::fclose(file_); }
+TFileStream::~TFileStream() {
+  std::fclose(file_);
+}
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   return count > 0 ? static_cast<int64_t>(std::fread(buffer, 1, count, file_)) : 0;

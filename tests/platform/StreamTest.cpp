@@ -33,3 +33,13 @@ TEST(FileStream, WritesAndReadsBackAndReportsMissingFile) {
   EXPECT_THROW(TFileStream((dir.path() / "missing").string(), TFileStream::fmOpenRead),
                EFOpenError);
 }
+
+// A folder answers an open as a file here, with a size of 2^63 - 1; a data file that is a folder
+// must fail like a missing one, before anything is sized from it.
+TEST(FileStream, AFolderCannotBeOpenedAsAFile) {
+  fixtures::TempDir dir;
+  const std::string folder = dir.path().string();
+  EXPECT_THROW(TFileStream(folder, TFileStream::fmOpenRead), EFOpenError);
+  TMemoryStream in;
+  EXPECT_THROW(in.LoadFromFile(folder), EFOpenError);
+}
