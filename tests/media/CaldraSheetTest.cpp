@@ -152,6 +152,34 @@ TEST(ColourPipeline, RotateHueTurnsEntriesOneToTheLast) {
   EXPECT_EQ(still.FColors[5], 0xFFFF) << "a turn of 0 still rebuilds the table";
 }
 
+TEST(ColourPipeline, HueTurnsLandInEverySixthOfTheCircle) {
+  // Worked by hand: each entry has V 200, S 204 (so d 160 and the low channel 40), and every
+  // landing hue has the same fraction within its sixth, which gives the mixed channel 59 or 64.
+  struct Case {
+    std::array<uint8_t, 3> from;
+    int degrees;
+    std::array<uint8_t, 3> want;
+  };
+  const Case cases[] = {
+      {{200, 100, 40}, 120, {40, 200, 99}},   // 22.5 -> 142: green rising into blue
+      {{200, 100, 40}, 180, {40, 141, 200}},  // 202: green falling, blue full
+      {{200, 100, 40}, 240, {99, 40, 200}},   // 262: red rising, blue full
+      {{200, 100, 40}, 300, {200, 40, 141}},  // 322: blue falling, red full
+      {{200, 100, 40}, 360, {200, 99, 40}},   // 382 wraps to 22
+      {{40, 200, 100}, 1, {40, 200, 104}},    // green the largest: 142.5 + 1 -> 144
+      {{100, 40, 200}, 1, {104, 40, 200}},    // blue the largest: 262.5 + 1 -> 264
+      {{200, 40, 100}, 1, {200, 40, 99}},     // below 0: -22.5 + 360 + 1 -> 338
+  };
+  for (const Case& c : cases) {
+    TCaldraSheet sheet;
+    sheet.SetPaletteEntry(9, c.from[0], c.from[1], c.from[2]);
+    sheet.RotateHue(c.degrees);
+    const TPaletteEntry& e = sheet.FPalette[9];
+    EXPECT_EQ((std::array{e.Red, e.Green, e.Blue}), c.want)
+        << int(c.from[0]) << "," << int(c.from[1]) << "," << int(c.from[2]) << " by " << c.degrees;
+  }
+}
+
 TEST(SineTables, ByteAnglesMakeAFullTurn) {
   EXPECT_DOUBLE_EQ(CaldraSin(0), 0);
   EXPECT_DOUBLE_EQ(CaldraSin(64), 1);
