@@ -64,21 +64,27 @@ MidiSynth::MidiSynth(const std::string& soundFont, int outputRate)
 MidiSynth::~MidiSynth() = default;
 
 bool MidiSynth::play(const std::vector<uint8_t>& song) {
+  song_ = song;
+  chunkAt_ = kChunk;
+  lastLeft_ = lastRight_ = 0.0f;
+  betweenFrames_ = false;
+  looped_ = false;
+  return start();
+}
+
+// The player plays the song once: its own endless loop spins forever inside the synth on a song
+// that ends at its first tick or that it fails to read, so the song is started again from here
+// once its last tick has passed.
+bool MidiSynth::start() {
   stop();
   if (!fluid_->synth) return false;
   fluid_->player = new_fluid_player(fluid_->synth);
   if (!fluid_->player) return false;
-  fluid_player_set_loop(fluid_->player, -1);
-  if (fluid_player_add_mem(fluid_->player, song.data(), song.size()) != FLUID_OK) {
+  if (fluid_player_add_mem(fluid_->player, song_.data(), song_.size()) != FLUID_OK) {
     stop();
     return false;
   }
   setTempo(tempo_);
-  chunkAt_ = kChunk;
-  lastLeft_ = lastRight_ = 0.0f;
-  betweenFrames_ = false;
-  lastTick_ = 0;
-  looped_ = false;
   return fluid_player_play(fluid_->player) == FLUID_OK;
 }
 
@@ -97,12 +103,15 @@ void MidiSynth::setTempo(int percent) {
   }
 }
 
-void MidiSynth::renderChunk() {
+bool MidiSynth::renderChunk() {
   fluid_synth_write_float(fluid_->synth, kChunk, chunkLeft_.data(), 0, 1, chunkRight_.data(), 0, 1);
   chunkAt_ = 0;
-  const int now = fluid_player_get_current_tick(fluid_->player);
-  looped_ = looped_ || now < lastTick_;
-  lastTick_ = now;
+  // The song is read by the first chunk; one without a single tick was unreadable or empty.
+  const int length = fluid_player_get_total_ticks(fluid_->player);
+  if (length <= 0) return false;
+  if (fluid_player_get_current_tick(fluid_->player) < length) return true;
+  looped_ = true;
+  return start();
 }
 
 bool MidiSynth::render(float* left, float* right, int frames) noexcept {
@@ -112,7 +121,7 @@ bool MidiSynth::render(float* left, float* right, int frames) noexcept {
       left[i] = lastLeft_;
       right[i] = lastRight_;
     } else {
-      if (chunkAt_ == kChunk) renderChunk();
+      if (chunkAt_ == kChunk && !renderChunk()) return false;
       const float nextLeft = chunkLeft_[chunkAt_];
       const float nextRight = chunkRight_[chunkAt_++];
       left[i] = (lastLeft_ + nextLeft) * 0.5f;

@@ -38,7 +38,9 @@ class MidiSynth {
   static constexpr int kChunk = 256;  // synth frames rendered at a time
 
   struct Fluid;
-  void renderChunk();
+  bool start();
+  // False for a song without a single tick (unreadable or empty) or one that cannot start again.
+  bool renderChunk();
 
   std::unique_ptr<Fluid> fluid_;
   std::vector<float> chunkLeft_;
@@ -47,8 +49,8 @@ class MidiSynth {
   float lastLeft_ = 0.0f;
   float lastRight_ = 0.0f;
   bool betweenFrames_ = false;  // the next output frame is the synth frame itself
+  std::vector<uint8_t> song_;
   int tempo_ = 100;
-  int lastTick_ = 0;
   bool looped_ = false;
 };
 

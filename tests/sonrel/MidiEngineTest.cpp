@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "sonrel/Engine.h"
 #include "tests/sonrel/Render.h"
@@ -105,6 +109,61 @@ TEST_F(MidiEngine, BrokenSongsPlayNothing) {
     EXPECT_FALSE(engine.playMusic(files.write("bad.mid", bytes).c_str()));
     EXPECT_FALSE(engine.musicPlaying());
     EXPECT_EQ(render(engine, 50).level(0, 50), 0.0);
+  }
+}
+
+// A standard MIDI file of one track holding the given event bytes.
+std::vector<uint8_t> oneTrackSong(std::vector<uint8_t> events, int tracks = 1, int division = 480) {
+  std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0};
+  bytes.insert(bytes.end(), {static_cast<uint8_t>(tracks >> 8), static_cast<uint8_t>(tracks),
+                             static_cast<uint8_t>(division >> 8), static_cast<uint8_t>(division)});
+  bytes.insert(bytes.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events.size())});
+  bytes.insert(bytes.end(), events.begin(), events.end());
+  return bytes;
+}
+
+// A synth that spins for good holds the audio lock, and with it the whole game; the watchdog turns
+// that into a failure instead of a stuck test.
+void renderOrAbort(Engine& engine, int milliseconds) {
+  auto done = std::async(std::launch::async, [&] { render(engine, milliseconds); });
+  if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+    std::fputs("rendering the song never returned\n", stderr);
+    std::abort();
+  }
+}
+
+TEST_F(MidiEngine, SongsThatEndAtOnceOrCannotBeReadNeitherHangNorPlay) {
+  const std::vector<uint8_t> endOfTrack = {0x00, 0xFF, 0x2F, 0x00};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"only an end of track", oneTrackSong(endOfTrack)},
+      {"an empty track", oneTrackSong({})},
+      {"a note that starts and ends at tick 0",
+       oneTrackSong({0x00, 0x90, 0x3C, 0x40, 0x00, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})},
+      {"a data byte without a status", oneTrackSong({0x00, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})},
+      {"an event cut short", oneTrackSong({0x00, 0x90})},
+      {"more tracks announced than present",
+       oneTrackSong({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00},
+                    3)},
+  };
+  for (const Case& c : cases) {
+    engine.playMusic(files.write("odd.mid", c.bytes).c_str());
+    renderOrAbort(engine, 200);
+    EXPECT_FALSE(engine.musicPlaying()) << c.what;
+    EXPECT_EQ(engine.midiTick(), 0) << c.what;
+  }
+}
+
+TEST_F(MidiEngine, SongKeepsLoopingLapAfterLap) {
+  engine.playMusic(song(1).c_str());  // two seconds a lap
+  render(engine, 1000);
+  for (int lap = 1; lap <= 3; ++lap) {
+    render(engine, 2000);
+    EXPECT_TRUE(engine.musicPlaying()) << lap;
+    EXPECT_NEAR(engine.midiTick(), kTicksPerSecond, 60) << lap;
   }
 }
 
