@@ -1,6 +1,7 @@
 #include "data/CommonUtils.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "platform/Folders.h"
 #include "platform/GamePath.h"
@@ -44,4 +45,9 @@ int ClampInt(int value, int lo, int hi) {
 
 bool IsLatinLetter(uint8_t byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+void AssertionFailure(const char* unit, int line) {
+  throw std::logic_error(std::string("Assertion failure (") + unit + ", line " +
+                         std::to_string(line) + ")");
 }

@@ -27,3 +27,6 @@ int ClampInt(int value, int lo, int hi);
 
 // A single-byte ASCII letter.
 bool IsLatinLetter(uint8_t byte);
+
+// Raises the internal consistency failure "Assertion failure" with the unit and line.
+[[noreturn]] void AssertionFailure(const char* unit, int line);

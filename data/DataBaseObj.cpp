@@ -10,20 +10,6 @@
 
 namespace {
 
-// Makes the object and points its global at it.
-template <class T>
-T* Create(std::unique_ptr<T>& owner, T*& global) {
-  owner = std::make_unique<T>();
-  global = owner.get();
-  return global;
-}
-
-template <class T>
-void Free(std::unique_ptr<T>& owner, T*& global) {
-  global = nullptr;
-  owner.reset();
-}
-
 // The file's time of last change folded into 32 bits: only compared for equality, so a file
 // rewritten within the same second still counts as changed.
 int32_t FileAge(const std::string& path) {
@@ -38,42 +24,38 @@ int32_t FileAge(const std::string& path) {
 }  // namespace
 
 TQelDataBase::TQelDataBase() {
-  FSections = {
-      {11, Create(FPlayer, DbPlayer), nullptr},
-      {12, Create(FSkill, DbSkill), nullptr},
-      {13, Create(FItem, DbItem), nullptr},
-      {14, Create(FMonster, DbMonster), nullptr},
-      {15, Create(FMonGroup, DbMonGroup), nullptr},
-      {16, Create(FGround, DbGround), nullptr},
-      {17, Create(FAttrib, DbAttrib), nullptr},
-      {18, Create(FStatus, DbStatus), nullptr},
-      {19, Create(FAnimation, DbAnimation), nullptr},
-      {20, Create(FChipSet, DbChipSet), nullptr},
-      {21, nullptr, Create(FVocabulary, DbVocabulary)},
-      {22, nullptr, Create(FSystem, DbSystem)},
-      {23, Create(FSwitch, DbSwitch), nullptr},
-      {24, Create(FVariable, DbVariable), nullptr},
-      {25, Create(FCommonEvent, DbCommonEvent), nullptr},
-  };
+  AddList(11, DbPlayer);
+  AddList(12, DbSkill);
+  AddList(13, DbItem);
+  AddList(14, DbMonster);
+  AddList(15, DbMonGroup);
+  AddList(16, DbGround);
+  AddList(17, DbAttrib);
+  AddList(18, DbStatus);
+  AddList(19, DbAnimation);
+  AddList(20, DbChipSet);
+  AddRecord(21, DbVocabulary);
+  AddRecord(22, DbSystem);
+  AddList(23, DbSwitch);
+  AddList(24, DbVariable);
+  AddList(25, DbCommonEvent);
   Reset();
 }
 
-TQelDataBase::~TQelDataBase() {
-  Free(FPlayer, DbPlayer);
-  Free(FSkill, DbSkill);
-  Free(FItem, DbItem);
-  Free(FMonster, DbMonster);
-  Free(FMonGroup, DbMonGroup);
-  Free(FGround, DbGround);
-  Free(FAttrib, DbAttrib);
-  Free(FStatus, DbStatus);
-  Free(FAnimation, DbAnimation);
-  Free(FChipSet, DbChipSet);
-  Free(FVocabulary, DbVocabulary);
-  Free(FSystem, DbSystem);
-  Free(FSwitch, DbSwitch);
-  Free(FVariable, DbVariable);
-  Free(FCommonEvent, DbCommonEvent);
+TQelDataBase::~TQelDataBase() = default;
+
+template <class T>
+void TQelDataBase::AddList(int32_t id, T*& global) {
+  auto slot = std::make_unique<GlobalSlot<T>>(global);
+  FSections.push_back({id, &slot->create(), nullptr});
+  FTables.push_back(std::move(slot));
+}
+
+template <class T>
+void TQelDataBase::AddRecord(int32_t id, T*& global) {
+  auto slot = std::make_unique<GlobalSlot<T>>(global);
+  FSections.push_back({id, nullptr, &slot->create()});
+  FTables.push_back(std::move(slot));
 }
 
 void TQelDataBase::Load() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/GlobalSlot.h"
 #include "data/QD_Animation.h"
 #include "data/QD_Attrib.h"
 #include "data/QD_ChipSet.h"
@@ -60,20 +61,12 @@ class TQelDataBase {
   int32_t FLoadedAge = 0;
 
  private:
-  std::unique_ptr<TQelPlayer> FPlayer;
-  std::unique_ptr<TQelSkill> FSkill;
-  std::unique_ptr<TQelItem> FItem;
-  std::unique_ptr<TQelMonster> FMonster;
-  std::unique_ptr<TQelMonGroup> FMonGroup;
-  std::unique_ptr<TQelGround> FGround;
-  std::unique_ptr<TQelAttrib> FAttrib;
-  std::unique_ptr<TQelStatus> FStatus;
-  std::unique_ptr<TQelAnimation> FAnimation;
-  std::unique_ptr<TQelChipSet> FChipSet;
-  std::unique_ptr<TQelVocabulary> FVocabulary;
-  std::unique_ptr<TQelSystem> FSystem;
-  std::unique_ptr<TQelSwitch> FSwitch;
-  std::unique_ptr<TQelVariable> FVariable;
-  std::unique_ptr<TQelCommonEvent> FCommonEvent;
+  // Creates the table behind the global and lists it as the section of that id.
+  template <class T>
+  void AddList(int32_t id, T*& global);
+  template <class T>
+  void AddRecord(int32_t id, T*& global);
+
+  std::vector<std::unique_ptr<OwnedGlobal>> FTables;
   std::vector<TQelDataBaseSection> FSections;
 };

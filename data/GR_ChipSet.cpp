@@ -1,9 +1,9 @@
 #include "data/GR_ChipSet.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
+#include "data/CommonUtils.h"
 #include "data/ResourceFile.h"
 
 namespace {
@@ -209,10 +209,6 @@ int lowerChipIndex(int id) {
   return -1;
 }
 
-[[noreturn]] void assertionFailure(int line) {
-  throw std::logic_error("Assertion failure (GR_ChipSet, line " + std::to_string(line) + ")");
-}
-
 }  // namespace
 
 TRect QuarterSourceRect(int BlockX, int BlockY, TQuarter Quarter) {
@@ -268,7 +264,7 @@ void TQelChipSetGraphic::ComputeChipFlags() {
 
 void TQelChipSetGraphic::DrawTile(TCaldraBoard& Board, int X, int Y, int Size, int TileId,
                                   int Frame) {
-  if (!FChipSet) assertionFailure(__LINE__);
+  if (!FChipSet) AssertionFailure("GR_ChipSet", __LINE__);
   if (TileId < 0 || TileId >= 20000) return;
   if (TileId < 3000) return DrawWater(Board, X, Y, Size, TileId, Frame);
   if (TileId >= 10000) {

@@ -8,18 +8,6 @@ TMultiInput* GameInput = nullptr;
 
 namespace {
 
-constexpr int kButtonCount = 10;
-constexpr InputButtons kDown = 1 << 0;
-constexpr InputButtons kLeft = 1 << 1;
-constexpr InputButtons kRight = 1 << 2;
-constexpr InputButtons kUp = 1 << 3;
-constexpr InputButtons kDecision = 1 << 4;
-constexpr InputButtons kCancel = 1 << 5;
-constexpr InputButtons kMouseLeft = 1 << 6;
-constexpr InputButtons kMouseRight = 1 << 7;
-constexpr InputButtons kShift = 1 << 8;
-constexpr InputButtons kControl = 1 << 9;
-
 void thresholds(uint32_t min, uint32_t max, uint32_t& low, uint32_t& high) {
   const uint32_t centre = (min + max) / 2;
   const uint32_t quarter = (max - min) / 2 * 25 / 100;
@@ -96,12 +84,12 @@ void TMultiInput::SampleButtons() {
   const InputButtons previous = FLive;
   InputButtons live = 0;
   if (FDevices.joystick) {
-    if (FDevices.joyX < FJoyXMin) live |= kLeft;
-    if (FDevices.joyX > FJoyXMax) live |= kRight;
-    if (FDevices.joyY < FJoyYMin) live |= kUp;
-    if (FDevices.joyY > FJoyYMax) live |= kDown;
-    if (FDevices.joyButtons[1] || FDevices.joyButtons[3]) live |= kDecision;
-    if (FDevices.joyButtons[2]) live |= kCancel;
+    if (FDevices.joyX < FJoyXMin) live |= kButtonLeft;
+    if (FDevices.joyX > FJoyXMax) live |= kButtonRight;
+    if (FDevices.joyY < FJoyYMin) live |= kButtonUp;
+    if (FDevices.joyY > FJoyYMax) live |= kButtonDown;
+    if (FDevices.joyButtons[1] || FDevices.joyButtons[3]) live |= kButtonDecision;
+    if (FDevices.joyButtons[2]) live |= kButtonCancel;
   }
   if (!FDevices.altDown()) {
     for (int button = 0; button < kButtonCount; ++button) {
@@ -113,10 +101,10 @@ void TMultiInput::SampleButtons() {
       }
     }
   }
-  if (FDevices.isDown(Key::MouseLeft)) live |= kMouseLeft;
-  if (FDevices.isDown(Key::MouseRight)) live |= kMouseRight;
-  if (FDevices.shiftDown()) live |= kShift;
-  if (FDevices.controlDown()) live |= kControl;
+  if (FDevices.isDown(Key::MouseLeft)) live |= kButtonMouseLeft;
+  if (FDevices.isDown(Key::MouseRight)) live |= kButtonMouseRight;
+  if (FDevices.shiftDown()) live |= kButtonShift;
+  if (FDevices.controlDown()) live |= kButtonControl;
   FLive = live;
   FAccumulated |= InputButtons(live & ~previous);
 }
@@ -158,10 +146,10 @@ void TMultiInput::UpdateRepeat() {
 void TMultiInput::UpdateDirection() {
   int dy = 0;
   int dx = 0;
-  if (FHeld & kDown) ++dy;
-  if (FHeld & kUp) --dy;
-  if (FHeld & kLeft) --dx;
-  if (FHeld & kRight) ++dx;
+  if (FHeld & kButtonDown) ++dy;
+  if (FHeld & kButtonUp) --dy;
+  if (FHeld & kButtonLeft) --dx;
+  if (FHeld & kButtonRight) ++dx;
   if (dx != 0 && dy != 0) {
     // The axis that joined later wins.
     if (FLastAxis == 0) {
@@ -174,5 +162,9 @@ void TMultiInput::UpdateDirection() {
   } else if (dy != 0) {
     FLastAxis = 0;
   }
-  FDirection = dy > 0 ? 2 : dx < 0 ? 4 : dx > 0 ? 6 : dy < 0 ? 8 : 0;
+  FDirection = dy > 0   ? kDirectionDown
+               : dx < 0 ? kDirectionLeft
+               : dx > 0 ? kDirectionRight
+               : dy < 0 ? kDirectionUp
+                        : kDirectionNone;
 }

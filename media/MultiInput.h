@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <deque>
 
+#include "media/InputButtons.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
-
-// A word of game buttons: bit 0 down, 1 left, 2 right, 3 up, 4 decision, 5 cancel, 6 left
-// mouse button, 7 right mouse button, 8 Shift, 9 Ctrl.
-using InputButtons = uint16_t;
 
 // Turns the keyboard, the first joystick and the mouse buttons into the game's ten buttons.
 // The devices are sampled every 10 ms; the samples are rebuilt from the timestamps of the

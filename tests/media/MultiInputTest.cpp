@@ -12,16 +12,6 @@ namespace {
 using fixtures::HeadlessHost;
 using platform::Key;
 
-constexpr InputButtons kDown = 0x001;
-constexpr InputButtons kLeft = 0x002;
-constexpr InputButtons kRight = 0x004;
-constexpr InputButtons kUp = 0x008;
-constexpr InputButtons kDecision = 0x010;
-constexpr InputButtons kCancel = 0x020;
-constexpr InputButtons kMouseLeft = 0x040;
-constexpr InputButtons kShift = 0x100;
-constexpr InputButtons kControl = 0x200;
-
 // The game polls at time: the clock gets there, the events are pumped, then the update.
 void pollAt(HeadlessHost& host, uint32_t time) {
   host.backend.advance(time - host.backend.ticks());
@@ -40,22 +30,22 @@ TEST(MultiInput, TapsCountByTheSamplesTheyAreHeldAt) {
   };
   const std::vector<Case> cases = {
       {"between two samples", {{12, true}, {18, false}}, {30}, {0}, {0}},
-      {"held at one sample", {{12, true}, {25, false}}, {30, 47}, {kDecision, 0}, {0, 0}},
+      {"held at one sample", {{12, true}, {25, false}}, {30, 47}, {kButtonDecision, 0}, {0, 0}},
       {"held over frames",
        {{12, true}, {100, false}},
        {30, 47, 64, 110},
-       {kDecision, 0, 0, 0},
-       {kDecision, kDecision, kDecision, 0}},
-      {"down at a sample's time", {{20, true}, {21, false}}, {30}, {kDecision}, {0}},
+       {kButtonDecision, 0, 0, 0},
+       {kButtonDecision, kButtonDecision, kButtonDecision, 0}},
+      {"down at a sample's time", {{20, true}, {21, false}}, {30}, {kButtonDecision}, {0}},
       {"two taps in one frame",
        {{12, true}, {25, false}, {31, true}, {45, false}},
        {50},
-       {kDecision},
+       {kButtonDecision},
        {0}},
       {"two taps in two frames",
        {{12, true}, {25, false}, {31, true}, {45, false}},
        {30, 50},
-       {kDecision, kDecision},
+       {kButtonDecision, kButtonDecision},
        {0, 0}},
   };
   for (const Case& c : cases) {
@@ -77,8 +67,8 @@ TEST(MultiInput, AHeldButtonRepeatsAtItsPressThenAtThe24thAndEveryFourthPoll) {
   std::vector<int> repeats;
   for (int poll = 1; poll <= 40; ++poll) {
     pollAt(host, 17u * poll);
-    if (host.input->FRepeated == kDecision) repeats.push_back(poll);
-    EXPECT_TRUE(host.input->FRepeated == 0 || host.input->FRepeated == kDecision);
+    if (host.input->FRepeated == kButtonDecision) repeats.push_back(poll);
+    EXPECT_TRUE(host.input->FRepeated == 0 || host.input->FRepeated == kButtonDecision);
   }
   EXPECT_EQ(repeats, (std::vector<int>{1, 24, 28, 32, 36, 40}));
 }
@@ -87,7 +77,7 @@ TEST(MultiInput, ReleasingTheRepeatButtonStopsItAndANewPressMovesIt) {
   HeadlessHost host;
   host.backend.press(5, Key::Space);
   pollAt(host, 17);
-  EXPECT_EQ(host.input->FRepeated, kDecision);
+  EXPECT_EQ(host.input->FRepeated, kButtonDecision);
   host.backend.release(20, Key::Space);
   for (int poll = 2; poll <= 30; ++poll) {
     pollAt(host, 17u * poll);
@@ -95,7 +85,7 @@ TEST(MultiInput, ReleasingTheRepeatButtonStopsItAndANewPressMovesIt) {
   }
   host.backend.press(520, Key::Down);
   pollAt(host, 527);
-  EXPECT_EQ(host.input->FRepeated, kDown);
+  EXPECT_EQ(host.input->FRepeated, kButtonDown);
 }
 
 TEST(MultiInput, ButtonsPressedAtOneSampleRepeatTheHighestBit) {
@@ -103,8 +93,8 @@ TEST(MultiInput, ButtonsPressedAtOneSampleRepeatTheHighestBit) {
   host.backend.press(5, Key::Space);
   host.backend.press(7, Key::Escape);
   pollAt(host, 17);
-  EXPECT_EQ(host.input->FPressed, kDecision | kCancel);
-  EXPECT_EQ(host.input->FRepeated, kCancel);
+  EXPECT_EQ(host.input->FPressed, kButtonDecision | kButtonCancel);
+  EXPECT_EQ(host.input->FRepeated, kButtonCancel);
 }
 
 TEST(MultiInput, FlushForgetsPressesButAHeldButtonKeepsItsRepeatCount) {
@@ -116,13 +106,13 @@ TEST(MultiInput, FlushForgetsPressesButAHeldButtonKeepsItsRepeatCount) {
   host.draw.ProcessMessages();
   host.input->Flush();  // polls 2 and 3
   EXPECT_EQ(host.input->FPressed, 0);
-  EXPECT_EQ(host.input->FHeld, kDecision | kCancel);
+  EXPECT_EQ(host.input->FHeld, kButtonDecision | kButtonCancel);
   EXPECT_EQ(host.input->FRepeated, 0);
   // The cancel press of poll 2 took over the repeat; it counts on through the flush.
   for (int poll = 4; poll <= 25; ++poll) {
     pollAt(host, 17u * poll);
     EXPECT_EQ(host.input->FPressed, 0) << poll;
-    EXPECT_EQ(host.input->FRepeated, poll == 25 ? kCancel : 0) << poll;
+    EXPECT_EQ(host.input->FRepeated, poll == 25 ? kButtonCancel : 0) << poll;
   }
 }
 
@@ -170,8 +160,8 @@ TEST(MultiInput, AltMasksTheGameKeysButNotShiftCtrlOrTheMouse) {
     }
     if (alt) host.backend.press(5, Key::AltLeft);
     pollAt(host, 17);
-    const InputButtons always = kShift | kControl | kMouseLeft;
-    EXPECT_EQ(host.input->FHeld, alt ? always : InputButtons(always | kDecision | kDown)) << alt;
+    const InputButtons always = kButtonShift | kButtonControl | kButtonMouseLeft;
+    EXPECT_EQ(host.input->FHeld, alt ? always : InputButtons(always | kButtonDecision | kButtonDown)) << alt;
   }
 }
 
@@ -179,7 +169,7 @@ TEST(MultiInput, TheBackgroundClearsEveryWordAndAKeyStillHeldOnReturnIsANewPress
   HeadlessHost host;
   host.backend.press(5, Key::Space);
   pollAt(host, 17);
-  EXPECT_EQ(host.input->FHeld, kDecision);
+  EXPECT_EQ(host.input->FHeld, kButtonDecision);
   host.backend.setActive(20, false);
   host.backend.press(25, Key::Down);
   pollAt(host, 40);
@@ -189,9 +179,9 @@ TEST(MultiInput, TheBackgroundClearsEveryWordAndAKeyStillHeldOnReturnIsANewPress
   EXPECT_EQ(host.input->FDirection, 0);
   host.backend.setActive(100000, true);
   pollAt(host, 100017);
-  EXPECT_EQ(host.input->FHeld, kDecision | kDown);
-  EXPECT_EQ(host.input->FPressed, kDecision | kDown);
-  EXPECT_EQ(host.input->FRepeated, kDecision);
+  EXPECT_EQ(host.input->FHeld, kButtonDecision | kButtonDown);
+  EXPECT_EQ(host.input->FPressed, kButtonDecision | kButtonDown);
+  EXPECT_EQ(host.input->FRepeated, kButtonDecision);
 }
 
 TEST(MultiInput, JoystickCountsOnlyBeyondAQuarterOfItsHalfRange) {
@@ -202,9 +192,9 @@ TEST(MultiInput, JoystickCountsOnlyBeyondAQuarterOfItsHalfRange) {
     InputButtons held;
   };
   const std::vector<Case> cases = {
-      {24576, kCentre, 0},       {24575, kCentre, kLeft}, {40958, kCentre, 0},
-      {40959, kCentre, kRight},  {kCentre, 24575, kUp},   {kCentre, 40959, kDown},
-      {0, 65535, kLeft | kDown},
+      {24576, kCentre, 0},       {24575, kCentre, kButtonLeft}, {40958, kCentre, 0},
+      {40959, kCentre, kButtonRight},  {kCentre, 24575, kButtonUp},   {kCentre, 40959, kButtonDown},
+      {0, 65535, kButtonLeft | kButtonDown},
   };
   for (const Case& c : cases) {
     HeadlessHost host;
@@ -233,7 +223,7 @@ TEST(MultiInput, JoystickButtonsAndAStickPluggedInLater) {
     InputButtons held;
   };
   uint32_t time = 100;
-  for (const Case& c : {Case{1, kDecision}, Case{2, kCancel}, Case{3, kDecision}}) {
+  for (const Case& c : {Case{1, kButtonDecision}, Case{2, kButtonCancel}, Case{3, kButtonDecision}}) {
     host.backend.joystickButton(time, c.button, true);
     pollAt(host, time + 17);
     EXPECT_EQ(host.input->FHeld, c.held) << c.button;

@@ -17,17 +17,6 @@ using platform::InputEvent;
 using platform::InputKind;
 using platform::Key;
 
-constexpr InputButtons kDown = 0x001;
-constexpr InputButtons kLeft = 0x002;
-constexpr InputButtons kRight = 0x004;
-constexpr InputButtons kUp = 0x008;
-constexpr InputButtons kDecision = 0x010;
-constexpr InputButtons kCancel = 0x020;
-constexpr InputButtons kMouseLeft = 0x040;
-constexpr InputButtons kMouseRight = 0x080;
-constexpr InputButtons kShift = 0x100;
-constexpr InputButtons kControl = 0x200;
-
 struct Recorder : platform::EventHandler {
   struct KeyCall {
     Key key;
@@ -134,36 +123,36 @@ struct KeyCase {
 // Every key the game reads. Letters follow the layout, so each comes once at its usual place
 // and the Z once where another layout puts it.
 const std::vector<KeyCase> kKeys = {
-    {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, Key::Down, kDown},
-    {"Keypad 2", SDL_SCANCODE_KP_2, SDLK_KP_2, Key::Numpad2, kDown},
-    {"Keypad 2 without num lock", SDL_SCANCODE_KP_2, SDLK_DOWN, Key::Numpad2, kDown},
-    {"J", SDL_SCANCODE_J, SDLK_j, Key::J, kDown},
-    {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left, kLeft},
-    {"Keypad 4", SDL_SCANCODE_KP_4, SDLK_KP_4, Key::Numpad4, kLeft},
-    {"H", SDL_SCANCODE_H, SDLK_h, Key::H, kLeft},
-    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, Key::Right, kRight},
-    {"Keypad 6", SDL_SCANCODE_KP_6, SDLK_KP_6, Key::Numpad6, kRight},
-    {"L", SDL_SCANCODE_L, SDLK_l, Key::L, kRight},
-    {"Up", SDL_SCANCODE_UP, SDLK_UP, Key::Up, kUp},
-    {"Keypad 8", SDL_SCANCODE_KP_8, SDLK_KP_8, Key::Numpad8, kUp},
-    {"K", SDL_SCANCODE_K, SDLK_k, Key::K, kUp},
-    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space, kDecision},
-    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Return, kDecision},
-    {"Keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, Key::Return, kDecision},
-    {"Z", SDL_SCANCODE_Z, SDLK_z, Key::Z, kDecision},
-    {"Z where Y usually is", SDL_SCANCODE_Y, SDLK_z, Key::Z, kDecision},
-    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, Key::Escape, kCancel},
-    {"Keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, Key::Numpad0, kCancel},
-    {"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, Key::Insert, kCancel},
-    {"X", SDL_SCANCODE_X, SDLK_x, Key::X, kCancel},
-    {"C", SDL_SCANCODE_C, SDLK_c, Key::C, kCancel},
-    {"V", SDL_SCANCODE_V, SDLK_v, Key::V, kCancel},
-    {"B", SDL_SCANCODE_B, SDLK_b, Key::B, kCancel},
-    {"N", SDL_SCANCODE_N, SDLK_n, Key::N, kCancel},
-    {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, Key::ShiftLeft, kShift},
-    {"right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, Key::ShiftRight, kShift},
-    {"left Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, Key::ControlLeft, kControl},
-    {"right Ctrl", SDL_SCANCODE_RCTRL, SDLK_RCTRL, Key::ControlRight, kControl},
+    {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, Key::Down, kButtonDown},
+    {"Keypad 2", SDL_SCANCODE_KP_2, SDLK_KP_2, Key::Numpad2, kButtonDown},
+    {"Keypad 2 without num lock", SDL_SCANCODE_KP_2, SDLK_DOWN, Key::Numpad2, kButtonDown},
+    {"J", SDL_SCANCODE_J, SDLK_j, Key::J, kButtonDown},
+    {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left, kButtonLeft},
+    {"Keypad 4", SDL_SCANCODE_KP_4, SDLK_KP_4, Key::Numpad4, kButtonLeft},
+    {"H", SDL_SCANCODE_H, SDLK_h, Key::H, kButtonLeft},
+    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, Key::Right, kButtonRight},
+    {"Keypad 6", SDL_SCANCODE_KP_6, SDLK_KP_6, Key::Numpad6, kButtonRight},
+    {"L", SDL_SCANCODE_L, SDLK_l, Key::L, kButtonRight},
+    {"Up", SDL_SCANCODE_UP, SDLK_UP, Key::Up, kButtonUp},
+    {"Keypad 8", SDL_SCANCODE_KP_8, SDLK_KP_8, Key::Numpad8, kButtonUp},
+    {"K", SDL_SCANCODE_K, SDLK_k, Key::K, kButtonUp},
+    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space, kButtonDecision},
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Return, kButtonDecision},
+    {"Keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, Key::Return, kButtonDecision},
+    {"Z", SDL_SCANCODE_Z, SDLK_z, Key::Z, kButtonDecision},
+    {"Z where Y usually is", SDL_SCANCODE_Y, SDLK_z, Key::Z, kButtonDecision},
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, Key::Escape, kButtonCancel},
+    {"Keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, Key::Numpad0, kButtonCancel},
+    {"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, Key::Insert, kButtonCancel},
+    {"X", SDL_SCANCODE_X, SDLK_x, Key::X, kButtonCancel},
+    {"C", SDL_SCANCODE_C, SDLK_c, Key::C, kButtonCancel},
+    {"V", SDL_SCANCODE_V, SDLK_v, Key::V, kButtonCancel},
+    {"B", SDL_SCANCODE_B, SDLK_b, Key::B, kButtonCancel},
+    {"N", SDL_SCANCODE_N, SDLK_n, Key::N, kButtonCancel},
+    {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, Key::ShiftLeft, kButtonShift},
+    {"right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, Key::ShiftRight, kButtonShift},
+    {"left Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, Key::ControlLeft, kButtonControl},
+    {"right Ctrl", SDL_SCANCODE_RCTRL, SDLK_RCTRL, Key::ControlRight, kButtonControl},
     {"left Alt", SDL_SCANCODE_LALT, SDLK_LALT, Key::AltLeft, 0},
     {"right Alt", SDL_SCANCODE_RALT, SDLK_RALT, Key::AltRight, 0},
     {"F4", SDL_SCANCODE_F4, SDLK_F4, Key::F4, 0},
@@ -217,7 +206,7 @@ TEST_F(SdlBackendTest, ATapBetweenTwoPumpsCountsByItsOwnTimes) {
   SDL_Delay(3 * TMultiInput::kSamplePeriod);
   pump();
   input.Update();
-  EXPECT_EQ(input.FPressed, kDecision);
+  EXPECT_EQ(input.FPressed, kButtonDecision);
   EXPECT_EQ(input.FHeld, 0);
 }
 
@@ -259,12 +248,12 @@ TEST_F(SdlBackendTest, AltGoesWithTheKeysPressedUnderIt) {
   EXPECT_EQ(recorder.keys[1].key, Key::Return);
   EXPECT_TRUE(recorder.keys[1].alt);
   // Under Alt the key table is not read; the fixed buttons still are.
-  EXPECT_EQ(input.FHeld, kShift | kMouseLeft);
+  EXPECT_EQ(input.FHeld, kButtonShift | kButtonMouseLeft);
 
   key(SDL_SCANCODE_LALT, false);
   frame(input);
-  EXPECT_EQ(input.FHeld, kShift | kMouseLeft | kDecision);
-  EXPECT_EQ(input.FPressed, kDecision);
+  EXPECT_EQ(input.FHeld, kButtonShift | kButtonMouseLeft | kButtonDecision);
+  EXPECT_EQ(input.FPressed, kButtonDecision);
   key(SDL_SCANCODE_F4, true);
   EXPECT_FALSE(recorder.keys.back().alt);
 }
@@ -277,8 +266,8 @@ TEST_F(SdlBackendTest, MouseButtons) {
     InputButtons bit;
   };
   const Case cases[] = {
-      {"left", SDL_BUTTON_LEFT, Key::MouseLeft, kMouseLeft},
-      {"right", SDL_BUTTON_RIGHT, Key::MouseRight, kMouseRight},
+      {"left", SDL_BUTTON_LEFT, Key::MouseLeft, kButtonMouseLeft},
+      {"right", SDL_BUTTON_RIGHT, Key::MouseRight, kButtonMouseRight},
       {"middle", SDL_BUTTON_MIDDLE, Key::None, 0},
       {"side", SDL_BUTTON_X1, Key::None, 0},
   };
@@ -304,7 +293,7 @@ TEST_F(SdlBackendTest, LosingTheFocusClearsTheButtonsUntilItComesBack) {
   TMultiInput input(*backend);
   key(SDL_SCANCODE_SPACE, true);
   frame(input);
-  ASSERT_EQ(input.FHeld, kDecision);
+  ASSERT_EQ(input.FHeld, kButtonDecision);
 
   window(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_FALSE(backend->isActive());
@@ -318,8 +307,8 @@ TEST_F(SdlBackendTest, LosingTheFocusClearsTheButtonsUntilItComesBack) {
   EXPECT_TRUE(backend->isActive());
   EXPECT_EQ(recorder.activeChanges, (std::vector<bool>{false, true}));
   frame(input);
-  EXPECT_EQ(input.FHeld, kDecision);
-  EXPECT_EQ(input.FPressed, kDecision) << "a key still held on return counts as newly pressed";
+  EXPECT_EQ(input.FHeld, kButtonDecision);
+  EXPECT_EQ(input.FPressed, kButtonDecision) << "a key still held on return counts as newly pressed";
 }
 
 TEST_F(SdlBackendTest, MinimisingMakesTheProgramInactiveAndFocusDoesNotUndoIt) {
@@ -417,10 +406,10 @@ TEST_F(SdlStickTest, PositionsAndButtons) {
     InputButtons bits;
   };
   const Case axes[] = {
-      {"full left", 0, -32768, kLeft},       {"full right", 0, 32767, kRight},
-      {"full up", 1, -32768, kUp},           {"full down", 1, 32767, kDown},
-      {"at the low threshold", 0, -8192, 0}, {"past the low threshold", 0, -8193, kLeft},
-      {"at the high threshold", 1, 8190, 0}, {"past the high threshold", 1, 8191, kDown},
+      {"full left", 0, -32768, kButtonLeft},       {"full right", 0, 32767, kButtonRight},
+      {"full up", 1, -32768, kButtonUp},           {"full down", 1, 32767, kButtonDown},
+      {"at the low threshold", 0, -8192, 0}, {"past the low threshold", 0, -8193, kButtonLeft},
+      {"at the high threshold", 1, 8190, 0}, {"past the high threshold", 1, 8191, kButtonDown},
       {"third axis", 2, 32767, 0},
   };
   TMultiInput input(*backend);
@@ -434,7 +423,7 @@ TEST_F(SdlStickTest, PositionsAndButtons) {
     EXPECT_EQ(input.FHeld, 0);
   }
 
-  const InputButtons buttons[] = {kDecision, kCancel, kDecision, 0, 0};
+  const InputButtons buttons[] = {kButtonDecision, kButtonCancel, kButtonDecision, 0, 0};
   for (int button = 0; button < 5; ++button) {
     SCOPED_TRACE(button);
     stick.button(button, true);
@@ -454,7 +443,7 @@ TEST_F(SdlStickTest, UnpluggingLetsGoOfItsButtons) {
   stick.axis(0, -32768);
   stick.button(0, true);
   frame(input);
-  ASSERT_EQ(input.FHeld, kLeft | kDecision);
+  ASSERT_EQ(input.FHeld, kButtonLeft | kButtonDecision);
 
   stick.detach();
   frame(input);
@@ -467,7 +456,7 @@ TEST_F(SdlStickTest, UnpluggingLetsGoOfItsButtons) {
   EXPECT_TRUE(backend->deviceState().joystick);
   again.axis(0, 32767);
   frame(input);
-  EXPECT_EQ(input.FHeld, kRight);
+  EXPECT_EQ(input.FHeld, kButtonRight);
 }
 
 TEST_F(SdlStickTest, OnlyOneStickCountsAndTheNextTakesOverAsItIsHeld) {
@@ -480,16 +469,16 @@ TEST_F(SdlStickTest, OnlyOneStickCountsAndTheNextTakesOverAsItIsHeld) {
   EXPECT_EQ(input.FHeld, 0);
   first.axis(1, -32768);
   frame(input);
-  EXPECT_EQ(input.FHeld, kUp);
+  EXPECT_EQ(input.FHeld, kButtonUp);
 
   // Taken up as it is held, before it moves again.
   first.detach();
   frame(input);
   EXPECT_TRUE(backend->deviceState().joystick);
-  EXPECT_EQ(input.FHeld, kRight | kCancel);
+  EXPECT_EQ(input.FHeld, kButtonRight | kButtonCancel);
   second.axis(0, -32768);
   frame(input);
-  EXPECT_EQ(input.FHeld, kLeft | kCancel);
+  EXPECT_EQ(input.FHeld, kButtonLeft | kButtonCancel);
 }
 
 }  // namespace
