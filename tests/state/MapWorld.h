@@ -30,6 +30,7 @@ class TestParty : public TQelgCharacter, public TQelgPartyLink {
 
   TQelgCharacter& PartyCharacter() override { return *this; }
   void RefreshGraphic() override { ++refreshes; }
+  void LeaveVehicle() override {}
   void SetPanX(int32_t Value) override { panX = Value; }
   void SetPanY(int32_t Value) override { panY = Value; }
   int32_t GetMapSaveCount() const override { return mapSaveCount; }
