@@ -12,6 +12,7 @@
 class TCaldraBoard;
 class TQelMonsterItem;
 class TQelMonsterActItem;
+class TQelSkillItem;
 
 // One monster of the battle troop: a battler whose parameters are its database monster's, with
 // its battler image and the small effects of the battle (flash, blink, death fade, vanish).
@@ -80,10 +81,13 @@ class TQelgMonsterItem : public TQelgUnitItem {
  private:
   void LoadImage();
   bool ActionConditionHolds(const TQelMonsterActItem& Act);
+  bool Considered(const TQelMonsterActItem& Act);
   bool HelpsNobody(const TQelMonsterActItem& Act);
-  void TargetRandomHero();
-  void TargetRandomAlly();
+  // A basic attack on a living party member; no action when none is alive.
+  void AttackRandomHero();
+  bool TargetRandomHero();
   void FillAction(const TQelMonsterActItem& Act);
+  void FillSkillTarget(const TQelSkillItem& Skill);
 };
 
 // One entry of the troop's draw order, alive only during one Draw.
@@ -97,9 +101,16 @@ bool CompareMonsterOrder(const TMonsterOrder& A, const TMonsterOrder& B);
 
 // The troop of the current battle, in placement order, and the animation shown over it. Not
 // saved: it lives from SetupTroop to the next Clear.
-class TQelgMonster : public TCatalogOf<TQelgMonsterItem> {
+class TQelgMonster : public TCatalogOf<TQelgMonsterItem>, public TQelgTroopLink {
  public:
+  // Answers GameTroopLink while it exists.
   TQelgMonster();
+  ~TQelgMonster() override;
+  TQelgMonster(const TQelgMonster&) = delete;
+  TQelgMonster& operator=(const TQelgMonster&) = delete;
+
+  int32_t TroopSize() override { return Count(); }
+  TQelgUnitItem& TroopMember(int32_t Index) override { return GetMember(Index); }
 
   void Clear();
   // Raises "Invalid Monster Chara" for an index outside the troop.
@@ -124,6 +135,7 @@ class TQelgMonster : public TCatalogOf<TQelgMonsterItem> {
 
  private:
   void UpdateAnimation();
+  void FlashTargets(const TQelAnimationGraphic::TFlash& Flash);
 };
 
 extern TQelgMonster* GameMonster;
