@@ -414,9 +414,9 @@ TQelgCharacter* TQelgMap::GetCharacter(int32_t Index) const {
 }
 
 TQelgCharacter* TQelgMap::FindCharacterByNumber(int32_t Number) const {
-  if (Number == kAnimationTargetParty) return partyCharacter();
-  if (Number >= kAnimationTargetBoat && Number <= kAnimationTargetAirship) {
-    TQelgCharacter* vehicle = GameVehicleLinks[static_cast<size_t>(Number - kAnimationTargetBoat)];
+  if (Number == kTargetParty) return partyCharacter();
+  if (Number >= kTargetBoat && Number <= kTargetAirship) {
+    TQelgCharacter* vehicle = GameVehicleLinks[static_cast<size_t>(Number - kTargetBoat)];
     return PartyOnMap(vehicle) ? vehicle : nullptr;
   }
   return FEvents.Find(Number);

@@ -19,10 +19,10 @@ int32_t RoundToInt(double Value);
 void GradualStep(double& Current, double Target, int32_t FramesLeft);
 
 // Script numbers of the map characters that are not map events.
-inline constexpr int32_t kAnimationTargetParty = 10001;
-inline constexpr int32_t kAnimationTargetBoat = 10002;
-inline constexpr int32_t kAnimationTargetShip = 10003;
-inline constexpr int32_t kAnimationTargetAirship = 10004;
+inline constexpr int32_t kTargetParty = 10001;
+inline constexpr int32_t kTargetBoat = 10002;
+inline constexpr int32_t kTargetShip = 10003;
+inline constexpr int32_t kTargetAirship = 10004;
 
 // The map characters a map animation plays on, found by script number (the party, a vehicle, or
 // else the current map's event of that number) every time the animation uses one. The map
