@@ -242,7 +242,7 @@ void TQelgMonsterItem::DrawAnimation(TCaldraBoard& Board, TQelAnimationGraphic& 
 
 bool TQelgMonsterItem::TargetRandomHero() {
   if (!AnyHeroAlive()) return false;
-  FAction.FTargetKind = kTargetHero;
+  FAction.FTargetKind = TQelgUnitItem::kTargetHero;
   do {
     FAction.FTargetIndex = Random(GamePartyInfo->GetMemberCount());
   } while (!GamePartyInfo->GetMember(FAction.FTargetIndex)->IsAlive());
@@ -309,7 +309,7 @@ void TQelgMonsterItem::ChooseAction() {
   if (AttacksRandomAlly()) {
     FAction.FKind = kActionBasic;
     FAction.FBasicType = kBasicAttack;
-    FAction.FTargetKind = kTargetMonster;
+    FAction.FTargetKind = TQelgUnitItem::kTargetMonster;
     FAction.FTargetIndex = Random(GameMonster->Count());
     return;
   }
@@ -350,14 +350,14 @@ void TQelgMonsterItem::FillSkillTarget(const TQelSkillItem& Skill) {
       if (!TargetRandomHero()) FAction.Reset();
       break;
     case kScopeAllEnemies:
-      FAction.FTargetKind = kTargetParty;
+      FAction.FTargetKind = TQelgUnitItem::kTargetParty;
       break;
     case kScopeSelf:
-      FAction.FTargetKind = kTargetMonster;
+      FAction.FTargetKind = TQelgUnitItem::kTargetMonster;
       FAction.FTargetIndex = GetIndex();
       break;
     case kScopeOneAlly:
-      FAction.FTargetKind = kTargetMonster;
+      FAction.FTargetKind = TQelgUnitItem::kTargetMonster;
       FAction.FTargetIndex = 0;
       for (int32_t draw = 0; draw < kAllyDraws; ++draw) {
         const int32_t index = Random(GameMonster->Count());
@@ -368,7 +368,7 @@ void TQelgMonsterItem::FillSkillTarget(const TQelSkillItem& Skill) {
       }
       break;
     case kScopeAllAllies:
-      FAction.FTargetKind = kTargetTroop;
+      FAction.FTargetKind = TQelgUnitItem::kTargetTroop;
       break;
     default:
       break;
@@ -383,7 +383,7 @@ void TQelgMonsterItem::FillAction(const TQelMonsterActItem& Act) {
       if (Act.FBasic == kBasicAttack || Act.FBasic == kBasicDoubleAttack) {
         if (!TargetRandomHero()) FAction.Reset();
       } else if (Act.FBasic == kBasicSelfDestruct) {
-        FAction.FTargetKind = kTargetParty;
+        FAction.FTargetKind = TQelgUnitItem::kTargetParty;
       }
       break;
     case kActionSkill: {
