@@ -3,6 +3,7 @@
 #include "state/QGD_CommonEvent.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Picture.h"
+#include "state/QGD_Player.h"
 #include "state/QGD_Screen.h"
 #include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
@@ -37,6 +38,7 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
   tree.FOrder = {&item};
   ownMissing(globals_, GameScreen);
   ownMissing(globals_, GamePicture);
+  ownMissing(globals_, GamePlayer);
   ownMissing(globals_, GamePartyInfo);
   GamePartyLink = &party;
   GamePanoramaLink = &panorama;
