@@ -18,7 +18,9 @@
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
+#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
@@ -111,8 +113,17 @@ class MonsterTest : public ::testing::Test {
     return counts;
   }
 
+  fixtures::GameBuilder game;
   fixtures::GameState state;
 };
+
+// A sheet of one colour, as a loaded battler image would be.
+void paint(TCaldraSheet& sheet, int32_t size, uint8_t red) {
+  sheet.SetSize(size, size);
+  sheet.SetPaletteEntry(1, red, 0, 0);
+  sheet.UpdatePalette();
+  sheet.FillRect(sheet.GetBounds(), 1);
+}
 
 TEST_F(MonsterTest, TroopTakesPlacementsInOrderWithHiddenMonstersAbsent) {
   monsterData(1).FMaxHp = 120;
@@ -136,6 +147,82 @@ TEST_F(MonsterTest, TroopTakesPlacementsInOrderWithHiddenMonstersAbsent) {
   EXPECT_FALSE(second.FPresent);
   EXPECT_FALSE(second.IsAlive());
   EXPECT_EQ(GameMonster->GetLivingCount(), 1);
+}
+
+TEST_F(MonsterTest, BattlerImageIsLoadedHueTurnedOrLeftEmptyWhenMissing) {
+  game.writeFile("Monster\\Slime.png",
+                 fixtures::encodePng(fixtures::makeIndexed(24, 16, {{0, 0, 0}, {200, 40, 40}},
+                                                           [](int x, int) { return x % 2; })));
+  monsterData(1).FGraphicName = "Slime";
+  monsterData(2).FGraphicName = "Slime";
+  monsterData(2).FHue = 120;
+  setGroup(1, {{1, 50, 50}, {2, 100, 50}, {3, 150, 50}});
+  DbMonster->GetOrAdd(3)->FGraphicName = "Missing";
+  GameMonster->SetupTroop(1);
+
+  const TCaldraSheet& plain = GameMonster->GetMember(0).FSheet;
+  const TCaldraSheet& turned = GameMonster->GetMember(1).FSheet;
+  EXPECT_EQ(plain.FWidth, 24);
+  EXPECT_EQ(plain.FHeight, 16);
+  EXPECT_TRUE(plain.FTransparent);
+  EXPECT_EQ(plain.FPalette[1].Red, 200);
+  EXPECT_NE(turned.FColors[1], plain.FColors[1]);
+  EXPECT_EQ(GameMonster->GetMember(2).FSheet.FWidth, 0);
+  EXPECT_EQ(GameMonster->GetMember(0).GetDrawOrderKey(), 50 + 8);
+}
+
+TEST_F(MonsterTest, TroopDrawsEqualBottomsWithTheLowerIndexOnTop) {
+  TQelgMonster& monsters = troop({1, 1});
+  monsters.GetMember(1).FScreenX = monsters.GetMember(0).FScreenX;
+  paint(monsters.GetMember(0).FSheet, 8, 255);
+  paint(monsters.GetMember(1).FSheet, 8, 128);
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  monsters.Draw(board);
+  const uint16_t pixel = board.ScanLine(100)[monsters.GetMember(0).FScreenX];
+  EXPECT_EQ(pixel >> 11, 31);
+
+  monsters.GetMember(1).StartVanish();
+  board.Clear();
+  monsters.Draw(board);
+  EXPECT_LT(board.ScanLine(100)[monsters.GetMember(0).FScreenX] >> 11, 31);
+}
+
+TEST_F(MonsterTest, AnimationFlashesItsTargetAndTheScreen) {
+  TQelAnimationItem& animation = *DbAnimation->GetOrAdd(1);
+  animation.FPatterns.Clear();
+  for (int i = 0; i < 4; ++i) animation.FPatterns.AddNew();
+  animation.FTimings.Clear();
+  TQelAnimationTimingItem& hit = *animation.FTimings.AddNew();
+  hit.FFrame = 1;
+  hit.FFlash = TQelAnimationTimingItem::kTargetFlash;
+  hit.FRed = 31;
+  hit.FGreen = hit.FBlue = 0;
+  hit.FStrength = 30;
+  TQelAnimationTimingItem& screen = *animation.FTimings.AddNew();
+  screen.FFrame = 2;
+  screen.FFlash = TQelAnimationTimingItem::kScreenFlash;
+  screen.FStrength = 12;
+  TQelgMonster& monsters = troop({1, 1});
+
+  monsters.StartAnimation(1, 1);
+  monsters.Update();
+  EXPECT_EQ(monsters.GetMember(1).FFlashRed, 31);
+  EXPECT_EQ(monsters.GetMember(1).FFlashStrength, 31);  // 7/6 of 30, capped
+  EXPECT_EQ(monsters.GetMember(0).FFlashStrength, 0);
+  monsters.Update();  // frame 1
+  monsters.Update();
+  EXPECT_EQ(monsters.GetMember(1).FFlashStrength, 30);
+  EXPECT_EQ(GameScreen->FFlashLevel, 14);
+
+  // Aimed at nothing drawn, the animation lasts only as long as its flashes.
+  monsters.StartAnimation(1, -2);
+  int32_t updates = 0;
+  while (monsters.FAnimationPlaying && updates < 100) {
+    monsters.Update();
+    ++updates;
+  }
+  EXPECT_EQ(updates, 4);
 }
 
 TEST_F(MonsterTest, MemberOutsideTroopIsRefused) {
