@@ -1,9 +1,6 @@
 #include "tests/state/MapWorld.h"
 
 #include "state/QGD_CommonEvent.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Picture.h"
-#include "state/QGD_Screen.h"
 #include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
 #include "tests/fixtures/MapBuilder.h"
@@ -20,11 +17,6 @@ T& own(std::vector<std::unique_ptr<OwnedGlobal>>& globals, T*& global, Args&&...
   return object;
 }
 
-template <class T, class... Args>
-void ownMissing(std::vector<std::unique_ptr<OwnedGlobal>>& globals, T*& global, Args&&... args) {
-  if (!global) own(globals, global, std::forward<Args>(args)...);
-}
-
 }  // namespace
 
 MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
@@ -35,9 +27,6 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
   TQelMapTreeItem& item = *tree.GetOrAdd(kMapId);
   item.FEncounterSteps = 25;
   tree.FOrder = {&item};
-  ownMissing(globals_, GameScreen);
-  ownMissing(globals_, GamePicture);
-  ownMissing(globals_, GamePartyInfo);
   GamePartyLink = &party;
   GamePanoramaLink = &panorama;
 

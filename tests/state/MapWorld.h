@@ -95,7 +95,7 @@ class MapWorld {
 
  private:
   std::unique_ptr<TQelMap> file_;
-  // The globals a map needs that the game state does not make.
+  // The map tree, which the game state does not make.
   std::vector<std::unique_ptr<OwnedGlobal>> globals_;
 };
 
