@@ -47,7 +47,6 @@ class TQelScene {
   std::unique_ptr<TCaldraBoard> FToBoard;
 
  private:
-  void FadeTo(double Step, int Goal);
   void FinishEffect();
   void RunStepTransition(bool Show, uint8_t Type);
   void CopyPieces(bool Show, uint8_t Type, int Step, const std::vector<int>& Order);
