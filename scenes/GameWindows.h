@@ -80,20 +80,3 @@ class TQelWindow {
   void AdvanceScroll();
   int InsetForAnimation() const;
 };
-
-// The party's gold and the currency unit, right-aligned.
-class TQelGoldWindow : public TQelWindow {
- public:
-  void Refresh() override;
-  void Update() override;
-};
-
-// One line of help text.
-class TQelHelpWindow : public TQelWindow {
- public:
-  void SetText(const std::string& Text);
-  void Refresh() override;
-  void Hide() override;
-
-  std::string FText;
-};

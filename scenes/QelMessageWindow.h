@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/GameWindows.h"
+#include "scenes/QelGoldWindow.h"
 #include "state/ResultCell.h"
 
 // The event message window: up to four lines printed like a typewriter, with the message escape
@@ -45,7 +45,7 @@ class TQelMessageWindow : public TQelWindow {
   bool FWaitForKey = false;
   bool FCloseWithoutKey = false;
   int32_t FCancelValue = 0;
-  ResultCell FResultCell;
+  TResultCell FResultCell;
   int32_t FNumberValue = 0;
   int32_t FNumberDigits = 0;
   int32_t FNumberVariable = 0;

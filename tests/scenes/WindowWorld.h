@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/GlobalSlot.h"
+#include "media/CaldraBoard.h"
+#include "state/QGD_System.h"
+#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/RecordingSonrel.h"
+
+namespace scenetest {
+
+// What the windows draw and sound with: the headless device and input, the database with the
+// builder's window skin, the system record, and a recording sound library.
+struct WindowWorld {
+  WindowWorld();
+  ~WindowWorld();
+
+  // The screen board cleared, the window drawn onto it.
+  template <class Window>
+  const TCaldraBoard& drawn(Window& window) {
+    GameDraw->FBoard->Clear();
+    window.Draw();
+    return *GameDraw->FBoard;
+  }
+  // Screen rows in which column x shows anything but black.
+  static int paintedRows(const TCaldraBoard& board, int x);
+  // The sounds played so far, by file name without folder and extension.
+  std::vector<std::string> soundsPlayed() const;
+
+  fixtures::GameBuilder game;
+  fixtures::HeadlessHost host;
+  fixtures::RecordingSonrel sonrel;
+  std::unique_ptr<TQelDataBase> database;
+  GlobalSlot<TQelgSystem> system{GameSystem};
+};
+
+// The names the world gives the system sounds it can tell apart.
+inline constexpr const char* kCursorSound = "Cursor";
+inline constexpr const char* kDecisionSound = "Decide";
+inline constexpr const char* kCancelSound = "Cancel";
+inline constexpr const char* kBuzzerSound = "Buzzer";
+
+}  // namespace scenetest
