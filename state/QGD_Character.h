@@ -17,16 +17,14 @@
 // Move directions: 0 up, 1 right, 2 down, 3 left, 4 up-right, 5 down-right, 6 down-left,
 // 7 up-left; a sprite faces one of the first four.
 
-enum TQelgDirection : uint8_t {
-  kDirUp = 0,
-  kDirRight = 1,
-  kDirDown = 2,
-  kDirLeft = 3,
-  kDirUpRight = 4,
-  kDirDownRight = 5,
-  kDirDownLeft = 6,
-  kDirUpLeft = 7,
-};
+inline constexpr uint8_t kDirUp = 0;
+inline constexpr uint8_t kDirRight = 1;
+inline constexpr uint8_t kDirDown = 2;
+inline constexpr uint8_t kDirLeft = 3;
+inline constexpr uint8_t kDirUpRight = 4;
+inline constexpr uint8_t kDirDownRight = 5;
+inline constexpr uint8_t kDirDownLeft = 6;
+inline constexpr uint8_t kDirUpLeft = 7;
 
 // Passability bits of a tile as the step between two tiles tests them.
 enum TQelgPassBit : int32_t {
@@ -143,9 +141,10 @@ class TQelgCharacter : public TCatalogItem {
   int32_t FFlashFrames;
 
  private:
-  // One route command; the jump block gathers the commands up to its end.
-  void ExecuteMoveCommand(TQelMoveRoute& Route, int32_t& Index, int32_t Start);
-  void ExecuteJumpBlock(TQelMoveRoute& Route, int32_t& Index);
+  // One route command; the jump block gathers the commands up to its end. Both answer false
+  // when the run ends for this frame.
+  bool ExecuteMoveCommand(TQelMoveRoute& Route, int32_t& Index);
+  bool ExecuteJumpBlock(TQelMoveRoute& Route, int32_t& Index);
   void ChooseDirection(int32_t Code);
   bool CanStep(int32_t FromX, int32_t FromY, int32_t Direction);
   void DrawSprite(TCaldraBoard& Board, int32_t X, int32_t Y);

@@ -10,14 +10,12 @@
 class TQelgRegularScripter;
 
 // Page triggers of a map event.
-enum TQelgTrigger : uint8_t {
-  kTriggerActionKey = 0,
-  kTriggerTouched = 1,
-  kTriggerTouchEither = 2,
-  kTriggerAutorun = 3,
-  kTriggerParallel = 4,
-  kTriggerNone = 5,
-};
+inline constexpr uint8_t kTriggerActionKey = 0;
+inline constexpr uint8_t kTriggerTouched = 1;
+inline constexpr uint8_t kTriggerTouchEither = 2;
+inline constexpr uint8_t kTriggerAutorun = 3;
+inline constexpr uint8_t kTriggerParallel = 4;
+inline constexpr uint8_t kTriggerNone = 5;
 
 // A map event at run time: a map character whose look, movement and trigger come from the
 // current page of its map-file event. The page is chosen again whenever the game state its

@@ -66,6 +66,7 @@ class TQelgMap : public TCatalogBaseItem {
   static constexpr int32_t kScreenHeight = 3840;
 
   TQelgMap();
+  ~TQelgMap() override;
 
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   // The overrides and the display; the chipset reference and the events stay.
@@ -133,6 +134,9 @@ class TQelgMap : public TCatalogBaseItem {
   int32_t GetCharacterCount() const;
   // None beyond the count.
   TQelgCharacter* GetCharacter(int32_t Index) const;
+  // The party (10001), a vehicle on the party's map (10002 to 10004) or the event of that
+  // number; none when the map has no such character.
+  TQelgCharacter* FindCharacterByNumber(int32_t Number) const;
 
   // Direction is a passability bit (TQelgPassBit); other values never pass.
   bool CanPass(int32_t X, int32_t Y, int32_t Direction, int32_t IgnoreId) const;
@@ -154,9 +158,14 @@ class TQelgMap : public TCatalogBaseItem {
   int32_t FPanoramaVSpeed;
 
  private:
+  class TAnimationTargets;
+
   // The display range of one axis: a looping axis wraps, another clamps to the map.
   int32_t PlaceDisplay(int32_t Value, int32_t Tiles, bool Loops, int32_t ScreenSize) const;
   bool PartyOnMap(const TQelgCharacter* Vehicle) const;
+
+  // What a map animation plays on, installed as GameAnimationTargets while the map exists.
+  std::unique_ptr<TAnimationTargets> FAnimationTargets;
 };
 
 extern TQelgMap* GameMap;

@@ -9,6 +9,15 @@
 #include "media/CaldraSheet.h"
 #include "media/Geometry.h"
 
+// Round of the game rules (halves to the even neighbour), kept inside the 32-bit range so that
+// a value read from a damaged save cannot overflow; NaN gives 0.
+int32_t RoundToInt(double Value);
+
+// One frame of a gradual change: the rest of the way shared over the frames still to come, so
+// the value lands on its target when none are left. A count below 0 (a damaged save) lands at
+// once instead of dividing by zero or moving away.
+void GradualStep(double& Current, double Target, int32_t FramesLeft);
+
 // Script numbers of the map characters that are not map events.
 inline constexpr int32_t kTargetParty = 10001;
 inline constexpr int32_t kTargetBoat = 10002;
@@ -59,7 +68,8 @@ class TQelgScreen : public TCatalogBaseItem {
   // Every saved field to its default and fresh particles.
   void Clear() override;
   // Keeps the weather strength in range, and sets a playing map animation up again from its
-  // saved number and counter (ending it when the database no longer has it).
+  // saved number and counter (ending it when the database no longer has it or the counter lies
+  // outside it).
   void LoadFromStream(TStream& Stream) override;
 
   // Current values taken to the nearest integer.

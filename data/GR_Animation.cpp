@@ -1,0 +1,136 @@
+#include "data/GR_Animation.h"
+
+#include <algorithm>
+
+#include "data/ResourceFile.h"
+#include "media/SonrelBinding.h"
+
+namespace {
+
+// The strength a timing's flash has j frames after its own frame index; the own frame is a
+// sixth brighter than the timing asks, so the flash reads at once.
+int32_t FadedStrength(int32_t Strength, int32_t Frame, int32_t Index) {
+  return std::min(Strength * (Frame - Index + 6) / 6, 31);
+}
+
+}  // namespace
+
+TQelAnimationGraphic::TQelAnimationGraphic() {
+  FSheet.FAutoSize = true;
+  FSheet.FTransparent = true;
+}
+
+void TQelAnimationGraphic::Reset() {
+  FImageName.clear();
+  FSheet.Clear();
+}
+
+void TQelAnimationGraphic::SetAnimation(TQelAnimationItem* Animation, bool NoFlash) {
+  FAnimation = Animation;
+  LoadGraphic(Animation ? Animation->FImageName : std::string());
+  BuildFlashTables(NoFlash);
+}
+
+void TQelAnimationGraphic::LoadGraphic(const std::string& Name) {
+  if (Name == FImageName) return;
+  FImageName = Name;
+  FSheet.Clear();
+  FSheet.LoadFromFile(FindResourceFile(Name, "Battle", ImageExtensions), true);
+}
+
+void TQelAnimationGraphic::BuildFlashTables(bool NoFlash) {
+  if (!FAnimation) return;
+  const int32_t entries = FAnimation->PatternCount() + kFlashTail;
+  FTargetFlashes.assign(entries, TFlash{});
+  FScreenFlashes.assign(entries, TFlash{});
+  if (NoFlash) return;
+  for (const auto& item : FAnimation->FTimings.FItems) {
+    const auto& timing = static_cast<const TQelAnimationTimingItem&>(*item);
+    std::vector<TFlash>* table =
+        timing.FFlash == TQelAnimationTimingItem::kTargetFlash   ? &FTargetFlashes
+        : timing.FFlash == TQelAnimationTimingItem::kScreenFlash ? &FScreenFlashes
+                                                                 : nullptr;
+    if (!table) continue;
+    const int32_t f = timing.FFrame;
+    for (int32_t j = std::max(f - 1, 0); j <= f + 4 && j < entries; ++j)
+      (*table)[j] = {timing.FRed, timing.FGreen, timing.FBlue,
+                     FadedStrength(timing.FStrength, f, j)};
+  }
+}
+
+void TQelAnimationGraphic::ApplyScreenFlash(TCaldraSheet& Sheet, int32_t Frame) {
+  if (Frame < 0 || Frame >= static_cast<int32_t>(FScreenFlashes.size())) {
+    Sheet.FColorControl2->Reset(true);
+    return;
+  }
+  const TFlash& flash = FScreenFlashes[Frame];
+  Sheet.FColorControl2->SetBlend(flash.Red, flash.Green, flash.Blue, flash.Strength, true);
+}
+
+TQelAnimationCellItem* TQelAnimationGraphic::FindCell(int32_t Frame, int32_t Cell) const {
+  if (!FAnimation || Frame < 0 || Cell < 0) return nullptr;
+  const TQelAnimationPatternItem* pattern = FAnimation->FPatterns.ItemAt(Frame);
+  return pattern ? pattern->FCells.ItemAt(Cell) : nullptr;
+}
+
+void TQelAnimationGraphic::DrawCell(TCaldraBoard& Board, int32_t X, int32_t Y, int32_t Frame,
+                                    int32_t Cell, bool ApplyFlash) {
+  const TQelAnimationCellItem* cell = FindCell(Frame, Cell);
+  if (!cell) return;
+  const int32_t p = cell->FPicture;
+  const TRect source =
+      Bounds(kCellSize * (p % kCellsPerRow), kCellSize * (p / kCellsPerRow), kCellSize, kCellSize);
+  if (ApplyFlash)
+    ApplyScreenFlash(FSheet, Frame);
+  else
+    FSheet.FColorControl2->Reset(true);
+  FSheet.FColorControl1->SetTone(cell->FRed, cell->FGreen, cell->FBlue, cell->FSaturation, true);
+  // A transparency beyond 0..100 in the data must not turn into a weight outside the blend.
+  FSheet.FOpacity = std::clamp((100 - cell->FTransparency) * 255 / 100, 0, 255);
+  Board.DrawZoomed(X + cell->FX, Y + cell->FY, FSheet, source, kCellSize / 2, kCellSize / 2,
+                   cell->FZoom / 100.0);
+}
+
+void TQelAnimationGraphic::DrawFrame(TCaldraBoard& Board, int32_t X, int32_t Y, int32_t Frame) {
+  if (!FAnimation || Frame < 0) return;
+  const TQelAnimationPatternItem* pattern = FAnimation->FPatterns.ItemAt(Frame);
+  if (!pattern) return;
+  for (int32_t i = 0; i < pattern->FCells.Count(); ++i)
+    if (pattern->FCells.ItemAt(i)->FVisible) DrawCell(Board, X, Y, Frame, i, true);
+}
+
+void TQelAnimationGraphic::PlayFrameSounds(int32_t Frame) {
+  if (!FAnimation) return;
+  for (const auto& item : FAnimation->FTimings.FItems) {
+    const auto& timing = static_cast<const TQelAnimationTimingItem&>(*item);
+    const TQelSound& sound = timing.FSound;
+    if (timing.FFrame != Frame + 1 || sound.FName == kSilenceName) continue;
+    SonrelPlaySoundEx(FindResourceFile(sound.FName, "Sound", SoundExtensions), sound.FVolume,
+                      sound.FTempo, sound.FBalance);
+  }
+}
+
+namespace {
+
+TQelAnimationGraphic::TFlash EntryOf(const std::vector<TQelAnimationGraphic::TFlash>& table,
+                                     int32_t Frame) {
+  // An owner may ask past the table (a troop animation runs on for its flash length).
+  if (Frame < 0 || Frame >= static_cast<int32_t>(table.size())) return {};
+  return table[Frame];
+}
+
+}  // namespace
+
+TQelAnimationGraphic::TFlash TQelAnimationGraphic::GetTargetFlash(int32_t Frame) const {
+  return EntryOf(FTargetFlashes, Frame);
+}
+
+TQelAnimationGraphic::TFlash TQelAnimationGraphic::GetScreenFlash(int32_t Frame) const {
+  return EntryOf(FScreenFlashes, Frame);
+}
+
+int32_t TQelAnimationGraphic::FlashLength() const {
+  if (!FAnimation || FAnimation->FTimings.Count() == 0) return 0;
+  const TQelAnimationTiming& timings = FAnimation->FTimings;
+  return std::min(timings.ItemAt(timings.Count() - 1)->FFrame, 20);
+}
