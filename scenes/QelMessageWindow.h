@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "scenes/QelGoldWindow.h"
 #include "state/ResultCell.h"
+#include "state/SceneServices.h"
 
 // The event message window: up to four lines printed like a typewriter, with the message escape
 // codes, the face, a gold window, a pause arrow, choices and number input.
@@ -45,22 +47,24 @@ class TQelMessageWindow : public TQelWindow {
   bool FWaitForKey = false;
   bool FCloseWithoutKey = false;
   int32_t FCancelValue = 0;
-  TResultCell FResultCell;
+  // None until a choice is asked for; a cell whose script frame has ended takes no write.
+  std::optional<TResultCell> FResultCell;
   int32_t FNumberValue = 0;
   int32_t FNumberDigits = 0;
   int32_t FNumberVariable = 0;
-  bool FInnPending = false;
-  int32_t FInnPrice = 0;
+  // FInnPending and FInnPrice of an inn offer, with the cell the payment reads.
+  TInnPayment FInn;
   bool FContinuing = false;
 
  private:
-  bool PrintStep(bool& Instant);
-  bool RunEscape(bool& Instant);
-  int PrintUnit();
+  // Printing: false when the frame ends there.
+  bool RunEscapes(const std::string& Line, bool& Instant);
+  bool PrintUnit(const std::string& Line, bool Instant);
   void FinishPrinting();
   void SetUpNumberInput();
   void AnswerAfterPrinting();
   void AnswerChoice();
+  void Answer(uint8_t Value);
   bool FaceOnLeft() const;
   std::string NumberText() const;
 };
@@ -71,7 +75,7 @@ class TQelMessagePool {
   int Count() const { return static_cast<int>(FLines.size()); }
   void Clear() { FLines.clear(); }
   void Push(const std::string& Text) { FLines.push_back(Text); }
-  // The first entry, removed; the caller checks Count first.
+  // The first entry, removed; empty when there is none.
   std::string Pop();
 
   std::deque<std::string> FLines;
