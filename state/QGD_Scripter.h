@@ -7,6 +7,7 @@
 
 #include "data/Catalog.h"
 #include "data/QD_EventScript.h"
+#include "data/QD_MonGroup.h"
 #include "state/ResultCell.h"
 
 class TQelgCharacter;
@@ -49,6 +50,8 @@ class TQelgScriptData : public TCatalogItem {
   void EnsureBranchDepth(int32_t N);
   // The branch byte at that indent as a checked handle, the path grown to hold it.
   TResultCell ResultCell(int32_t Indent);
+  // The branch byte at that indent, the path grown to hold it.
+  uint8_t& BranchByte(int32_t Indent);
   // The line at FLineIndex; the list's index error outside the script.
   const TQelEventScriptLine& CurrentLine() const;
 
@@ -267,10 +270,7 @@ class TQelgBaseScripter : public TCatalogBaseItem {
  protected:
   // Pushes an empty frame and answers it.
   TQelgScriptData& PushFrame();
-  // The budgeted part of the run loops: the subclass's holds, then a step, until a hold or
-  // Step stops it or the budget is spent.
-  template <class Hold>
-  void RunLines(Hold holds);
+  bool IsEventActive(int32_t EventId) const;
 
  private:
   bool StepEscapeRule();
@@ -278,15 +278,28 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   bool StepWaitForMoves();
   bool StepKeyInput();
   bool HeldByMessageWindow(int32_t Code) const;
-  bool DrainMessagePool();
+  void PayInn(int32_t Price);
+  bool AnyForcedRoute() const;
+  void RefreshEventPages();
+  // The end of the last frame of a map event's script.
+  void EndEventFrame(int32_t EventId);
+  void EraseMapEvent(int32_t EventId);
+  void AbortTestPlayFrame();
+  bool VehicleInTransition() const;
+  void DrainMessagePool();
+  // Pushes the frame of an autostart common event and of the first pending map event; true
+  // when the stack then holds a frame.
   bool StartPendingScripts();
   // A case line: its block runs when the branch byte at its indent equals Value.
-  void RunCase(TQelgScriptData& Frame, const TQelEventScriptLine& Line, uint8_t Value);
+  void RunCase(TQelgScriptData& Frame, const TQelEventScriptLine& Line, int32_t Value);
   bool EvaluateCondition(const TQelgScriptData& Frame, const TQelEventScriptLine& Line);
-  // A frame taken off the stack while a step runs is kept until the step is over, so the
-  // handler that ends it (or refreshes the page that owns it) never touches freed memory.
+  // Takes frames off the top down to Keep. A frame taken off while a step runs is kept until
+  // the step is over, so the handler that ends it (or refreshes the page that owns it) never
+  // touches freed memory; the cells into it die at once.
   void RetireFrames(int32_t Keep);
 
+  // Chunk 22 as read, before it is decoded.
+  std::vector<uint8_t> FKeyInputChunk;
   int32_t FStepDepth = 0;
   std::vector<std::unique_ptr<TCatalogItem>> FRetired;
 };
@@ -312,6 +325,7 @@ class TQelgBattleScripter : public TQelgBaseScripter {
   void ResetPageFlags();
   void CheckBattlePages(int32_t MonsterGroupId);
   void Update();
+  bool BattleTriggerHolds(const TQelBattleEventTrigger& Trigger) const;
 
   // Page n (1 to 100) has been started in this battle.
   std::array<uint8_t, kPageCount + 1> FPageStarted{};
