@@ -14,6 +14,7 @@ const TQelgCommandTable& ScriptCommandTable() {
     TQelgCommandTable made;
     // Every family of commands, one line each.
     RegisterFlowCommands(made);
+    RegisterMessageCommands(made);
     return made;
   }();
   return table;
