@@ -26,6 +26,8 @@ class TQelgPartyLink {
   virtual TQelgCharacter& PartyCharacter() = 0;
   // Takes the sprite of the party leader.
   virtual void RefreshGraphic() = 0;
+  // Steps off the boat, ship or airship it rides, if any.
+  virtual void LeaveVehicle() = 0;
   virtual void SetPanX(int32_t Value) = 0;
   virtual void SetPanY(int32_t Value) = 0;
   // The save counts of the map file and of the database stored with the party's record.

@@ -169,7 +169,7 @@ class TQelgPlayerItem : public TQelgUnitItem {
   bool SlotTakes(int32_t Slot, const TQelItemItem& Item);
   void ApplyTwoHandedRule(int32_t Slot, bool ReturnToInventory);
   void CutToMaxima();
-  void PushLevelUpLines(int32_t OldLevel);
+  void PushLevelUpLines(int32_t OldLevel, bool ShowMessages);
   int32_t PartySlot();
   int32_t BestTarget(int32_t SkillId, bool OnTroop);
 };

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/Catalog.h"
+#include "data/QD_Skill.h"
+#include "data/QD_Status.h"
 #include "state/WordBlock.h"
 
 // Action kinds of TQelgUnitActItem.FKind.
@@ -28,15 +31,6 @@ enum TQelgBasicAction : uint8_t {
   kBasicEscape = 6,
 };
 
-// Targets of TQelgUnitActItem.FTargetKind.
-enum TQelgTargetKind : uint8_t {
-  kTargetNone = 0,
-  kTargetHero = 1,
-  kTargetParty = 2,
-  kTargetMonster = 3,
-  kTargetTroop = 4,
-};
-
 // Parameter numbers of ChangeModifier.
 enum TQelgParameter : int32_t {
   kParameterAttack = 2,
@@ -58,7 +52,8 @@ class TQelgUnitActItem {
   int32_t FSkillTopRow = 0;
   int32_t FSwitchOnId = 0;
   int32_t FSwitchOffId = 0;
-  uint8_t FTargetKind = kTargetNone;
+  // One of TQelgUnitItem::TQelgTargetKind.
+  uint8_t FTargetKind = 0;
   int32_t FTargetIndex = 0;
 };
 
@@ -66,6 +61,16 @@ class TQelgUnitActItem {
 // both sides live here; what differs by side is asked through the virtual questions.
 class TQelgUnitItem : public TCatalogItem {
  public:
+  // Targets of TQelgUnitActItem.FTargetKind. In the class, since the map's script numbers
+  // already use such names.
+  enum TQelgTargetKind : uint8_t {
+    kTargetNone = 0,
+    kTargetHero = 1,
+    kTargetParty = 2,
+    kTargetMonster = 3,
+    kTargetTroop = 4,
+  };
+
   explicit TQelgUnitItem(int32_t id) : TCatalogItem(id) { TQelgUnitItem::Clear(); }
 
   // The base saves nothing itself.
@@ -177,14 +182,16 @@ class TQelgUnitItem : public TCatalogItem {
   void FitConditionsToBlock();
 
  private:
-  // Grow to the database's counts on access.
-  void GrowConditions();
-  void GrowAttributes();
+  // The conditions held, in id order; ids beyond the database's never count.
+  std::vector<TQelStatusItem*> HeldConditions();
   int32_t* Modifier(int32_t Parameter);
   int32_t BaseParameter(int32_t Parameter);
-  int32_t BattleValue(int32_t Base, int32_t Modifier, int32_t Parameter);
-  int32_t PruneBelowPriority();
-  bool RaisesMaxRate();
+  // Base plus modifier within 1..9999, halved while a held condition halves it.
+  int32_t BattleValue(int32_t Parameter, uint8_t TQelStatusItem::*Halves);
+  bool CanUseSkillHere(const TQelSkillItem& Skill);
+  // The entry's index once the array covers the database's ids, -1 for an id beyond them.
+  int32_t ConditionIndex(int32_t ConditionId);
+  int32_t AttributeIndex(int32_t AttributeId);
 };
 
 // The battle troop as the battlers see it. The monster unit, which builds on this one, sets it
