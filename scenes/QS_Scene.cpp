@@ -7,6 +7,8 @@
 #include "data/CommonUtils.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
+#include "state/QGD_Map.h"
+#include "state/QGD_System.h"
 #include "state/Random.h"
 
 namespace {
@@ -65,8 +67,11 @@ void stretchOverScreen(const TCaldraBoard& source, const TRect& rect) {
   }
 }
 
+// The zoom grows out of or closes in on the party on the field, else the screen's centre.
 TPoint zoomCentre() {
-  return {kScreenWidth / 2, kScreenHeight / 2};
+  if (GameSystem->FScene != kSceneField || !GamePartyLink) return {160, 120};
+  const TQelgCharacter& party = GamePartyLink->PartyCharacter();
+  return {party.GetScreenX(), party.GetScreenY()};
 }
 
 uint16_t blendPixel(uint16_t from, uint16_t to, int l) {

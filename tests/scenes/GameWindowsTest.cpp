@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "state/QGD_System.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/scenes/WindowWorld.h"
 

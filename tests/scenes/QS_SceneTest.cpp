@@ -12,6 +12,7 @@
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/ImageWriter.h"
+#include "tests/scenes/WindowWorld.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ class SceneTest : public ::testing::Test {
     host.backend.advance(10000);
   }
 
-  fixtures::HeadlessHost host;
+  scenetest::WindowWorld world;
+  fixtures::HeadlessHost& host = world.host;
   RingScene scene;
 };
 

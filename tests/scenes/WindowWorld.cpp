@@ -1,21 +1,30 @@
 #include "tests/scenes/WindowWorld.h"
 
+#include "state/QGD_System.h"
 #include "tests/fixtures/MapBuilder.h"
 
 namespace scenetest {
 
 WindowWorld::WindowWorld() {
   fixtures::writeBuilderPictures(game);
-  database = std::make_unique<TQelDataBase>();
   DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
   const char* names[] = {kCursorSound, kDecisionSound, kCancelSound, kBuzzerSound};
   for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
   DbVocabulary->FTerms[95] = "G";
-  system.create();
+  state.resetState();
+  if (!GamePartyInfo) partyInfo.create();
+  if (!GamePlayer) player.create();
+  pool.create();
+  window.create();
+  GameScenes = &link;
+  TestPlayMode = false;
   sonrel.clear();
 }
 
-WindowWorld::~WindowWorld() = default;
+WindowWorld::~WindowWorld() {
+  GameScenes = nullptr;
+  TestPlayMode = false;
+}
 
 int WindowWorld::paintedRows(const TCaldraBoard& board, int x) {
   int rows = 0;

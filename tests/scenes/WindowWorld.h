@@ -1,21 +1,24 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "data/DataBaseObj.h"
 #include "data/GlobalSlot.h"
 #include "media/CaldraBoard.h"
-#include "state/QGD_System.h"
+#include "scenes/QelMessageWindow.h"
+#include "scenes/SceneLink.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_Player.h"
 #include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace scenetest {
 
 // What the windows draw and sound with: the headless device and input, the database with the
-// builder's window skin, the system record, and a recording sound library.
+// builder's window skin and system sounds the recording library tells apart, the running
+// state, the message window and queue, and the scene link installed as GameScenes.
 struct WindowWorld {
   WindowWorld();
   ~WindowWorld();
@@ -35,8 +38,12 @@ struct WindowWorld {
   fixtures::GameBuilder game;
   fixtures::HeadlessHost host;
   fixtures::RecordingSonrel sonrel;
-  std::unique_ptr<TQelDataBase> database;
-  GlobalSlot<TQelgSystem> system{GameSystem};
+  fixtures::GameState state;
+  GlobalSlot<TQelgPartyInfo> partyInfo{GamePartyInfo};
+  GlobalSlot<TQelgPlayer> player{GamePlayer};
+  GlobalSlot<TQelMessagePool> pool{MessagePool};
+  GlobalSlot<TQelMessageWindow> window{MessageWindow};
+  TSceneLink link;
 };
 
 // The names the world gives the system sounds it can tell apart.
