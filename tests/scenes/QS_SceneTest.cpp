@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "state/QGD_System.h"
 #include "state/Random.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/HeadlessHost.h"
@@ -219,6 +220,35 @@ TEST_F(SceneTest, ComposedTransitionsLeaveTheOldPictureWhenEveryFrameIsSkipped) 
     EXPECT_EQ(presentsDuring([&] { scene.ShowScreen(type); }), 0u);
     EXPECT_EQ(screenPixels(), stripes);
   }
+}
+
+TEST_F(SceneTest, TheZoomOnTheFieldFollowsThePartyAndStaysInsideTheBoardAtTheEdges) {
+  const Pixels picture = scenePicture();
+  const TPoint tiles[] = {{0, 0}, {19, 14}, {0, 14}, {19, 0}, {40, -5}};
+  for (const TPoint& tile : tiles) {
+    SCOPED_TRACE(testing::Message() << tile.X << ", " << tile.Y);
+    world.placeParty(tile.X, tile.Y);
+    paintStripes();
+    scene.ShowScreen(16);
+    EXPECT_EQ(screenPixels(), picture);
+    scene.EraseScreen(16);
+    EXPECT_EQ(screenPixels(), Pixels(320 * 240, 0));
+  }
+  // Off the field the zoom keeps to the screen's centre, wherever the party stands.
+  const auto middleOfShow = [&] {
+    scenePicture();
+    paintStripes();
+    scene.ShowScreen(16);
+    const auto& shots = host.backend.presents();
+    return shots[shots.size() - 21].board;
+  };
+  world.placeParty(0, 0);
+  const Pixels nearParty = middleOfShow();
+  GameSystem->FScene = kSceneMenu;
+  const Pixels centred = middleOfShow();
+  EXPECT_NE(nearParty, centred);
+  world.placeParty(19, 14);
+  EXPECT_EQ(middleOfShow(), centred);
 }
 
 TEST_F(SceneTest, ACrossFadeStartsOnTheOldPictureAndEndsExactlyOnTheNewOne) {

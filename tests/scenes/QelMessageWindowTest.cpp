@@ -324,6 +324,27 @@ TEST_F(MessageTest, OnTheFieldTheOptionsPlaceTheWindowAndAFollowingMessageSkipsT
   EXPECT_FALSE(window.FWindowSheet->FTransparent);
 }
 
+TEST_F(MessageTest, OnTheFieldTheWindowMovesAwayFromTheParty) {
+  struct Case {
+    int tileY;
+    bool avoid;
+    int top;
+  };
+  // The party's screen y (the bottom of its tile) is 16 * tile + 16.
+  const Case cases[] = {{5, true, 160}, {6, true, 160}, {7, true, 80},  {8, true, 80},
+                        {9, true, 0},   {13, true, 0},  {5, false, 80}, {9, false, 80}};
+  GameSystem->FScene = kSceneField;
+  GameSystem->FMessagePosition = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tileY);
+    world.placeParty(3, c.tileY);
+    GameSystem->FMessageAvoidHero = c.avoid;
+    window.Hide();
+    open({"Hello"});
+    EXPECT_EQ(window.FY, c.top);
+  }
+}
+
 TEST_F(MessageTest, TheQueueHandsOutItsEntriesInOrder) {
   MessagePool->Push("a");
   MessagePool->Push("");

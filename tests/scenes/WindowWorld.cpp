@@ -22,8 +22,16 @@ WindowWorld::WindowWorld() {
 }
 
 WindowWorld::~WindowWorld() {
+  if (GamePartyLink == &party) GamePartyLink = nullptr;
   GameScenes = nullptr;
   TestPlayMode = false;
+}
+
+void WindowWorld::placeParty(int x, int y) {
+  if (!GameMap) map.create();
+  GamePartyLink = &party;
+  party.character.FX = x;
+  party.character.FY = y;
 }
 
 int WindowWorld::paintedRows(const TCaldraBoard& board, int x) {

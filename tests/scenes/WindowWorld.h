@@ -7,6 +7,7 @@
 #include "media/CaldraBoard.h"
 #include "scenes/QelMessageWindow.h"
 #include "scenes/SceneLink.h"
+#include "state/QGD_Map.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "tests/fixtures/GameBuilder.h"
@@ -15,6 +16,20 @@
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace scenetest {
+
+// The party's map character, standing in for the party until it exists.
+class TestParty : public TQelgPartyLink {
+ public:
+  TQelgCharacter& PartyCharacter() override { return character; }
+  void RefreshGraphic() override {}
+  void LeaveVehicle() override {}
+  void SetPanX(int32_t) override {}
+  void SetPanY(int32_t) override {}
+  int32_t GetMapSaveCount() const override { return 0; }
+  int32_t GetDatabaseSaveCount() const override { return 0; }
+
+  TQelgCharacter character{10001};
+};
 
 // What the windows draw and sound with: the headless device and input, the database with the
 // builder's window skin and system sounds the recording library tells apart, the running
@@ -30,6 +45,8 @@ struct WindowWorld {
     window.Draw();
     return *GameDraw->FBoard;
   }
+  // Puts the party on that tile of a map shown from its top-left corner.
+  void placeParty(int x, int y);
   // Screen rows in which column x shows anything but black.
   static int paintedRows(const TCaldraBoard& board, int x);
   // The sounds played so far, by file name without folder and extension.
@@ -44,6 +61,8 @@ struct WindowWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   TSceneLink link;
+  GlobalSlot<TQelgMap> map{GameMap};
+  TestParty party;
 };
 
 // The names the world gives the system sounds it can tell apart.
