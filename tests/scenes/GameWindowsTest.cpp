@@ -1,5 +1,6 @@
 // The window base: opening and closing, the cursor's moves and blink, scrolling, and the help
 // window; and a picture of a scrolled list with a disabled item.
+#include "scenes/QelGoldWindow.h"
 #include "scenes/QelHelpWindow.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "data/QD_Vocabulary.h"
 #include "platform/CodePage.h"
+#include "state/QGD_PartyInfo.h"
 #include "state/QGD_System.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/scenes/WindowWorld.h"
@@ -242,6 +245,50 @@ TEST_F(WindowTest, AScrolledListWithADisabledItemMatchesThePictureCheckedByEye) 
   EXPECT_EQ(
       fixtures::compareWithGolden(board, "window-list", "tests/scenes/golden/window-list.png"), "");
   GameDraw->FBoard->SetSize(320, 240);
+}
+
+}  // namespace
+
+namespace {
+
+// The first and last columns in which the composed window differs from its bare skin.
+std::pair<int, int> inkedColumns(const TQelWindow& window) {
+  int first = -1, last = -1;
+  for (int x = 0; x < window.FWidth; ++x)
+    for (int y = 0; y < window.FHeight; ++y)
+      if (window.FWindowSheet->ScanLine(y)[x] != window.FBackSheet->ScanLine(y)[x]) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(WindowTest, TheGoldWindowRightAlignsSixDigitsAndTheUnitOnceOpen) {
+  GamePartyInfo->AddGold(999999);
+  TQelGoldWindow gold;
+  gold.OpenAtAndRefresh(232, 0, 88, 32, true);
+  for (int frame = 0; frame < 6; ++frame) {
+    gold.Update();
+    EXPECT_EQ(inkedColumns(gold).first, -1);
+  }
+  gold.Update();
+  ASSERT_TRUE(gold.IsOpen());
+  // "999999" from x 38 and the one-byte unit right after it, in the cell ending at x 80.
+  const auto [first, last] = inkedColumns(gold);
+  EXPECT_GE(first, 38);
+  EXPECT_LE(first, 39);
+  EXPECT_GE(last, 77);
+  EXPECT_LE(last, 81);
+
+  DbVocabulary->FTerms[95] = "GP";
+  GamePartyInfo->RemoveGold(999999 - 5);
+  gold.Refresh();
+  const auto [first2, last2] = inkedColumns(gold);
+  EXPECT_GE(first2, 62);  // "     5": only the last digit inks, at x 62
+  EXPECT_LE(first2, 63);
+  EXPECT_GE(last2, 77);  // the two-byte unit still ends 8 pixels from the edge
+  EXPECT_LE(last2, 81);
 }
 
 }  // namespace
