@@ -1,9 +1,6 @@
 #include "tests/state/MapWorld.h"
 
 #include "state/QGD_CommonEvent.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Picture.h"
-#include "state/QGD_Screen.h"
 #include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
 #include "tests/fixtures/MapBuilder.h"
@@ -20,11 +17,6 @@ T& own(std::vector<std::unique_ptr<OwnedGlobal>>& globals, T*& global, Args&&...
   return object;
 }
 
-template <class T, class... Args>
-void ownMissing(std::vector<std::unique_ptr<OwnedGlobal>>& globals, T*& global, Args&&... args) {
-  if (!global) own(globals, global, std::forward<Args>(args)...);
-}
-
 }  // namespace
 
 MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
@@ -35,10 +27,6 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
   TQelMapTreeItem& item = *tree.GetOrAdd(kMapId);
   item.FEncounterSteps = 25;
   tree.FOrder = {&item};
-  ownMissing(globals_, GameScreen);
-  ownMissing(globals_, GamePicture);
-  ownMissing(globals_, GamePartyInfo);
-  GamePartyLink = &party;
   GamePanoramaLink = &panorama;
 
   file_->Clear();
@@ -48,7 +36,6 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
 MapWorld::~MapWorld() {
   // The map's events go before the globals they read.
   GameMap->FEvents.Clear();
-  GamePartyLink = nullptr;
   GamePanoramaLink = nullptr;
 }
 
@@ -70,13 +57,7 @@ void MapWorld::enter(int32_t x, int32_t y) {
 
 void MapWorld::frame() {
   ++GameSystem->FFrameCounter;
-  const int32_t count = GameMap->GetCharacterCount();
-  for (int32_t i = 0; i < count; ++i) GameMap->GetCharacter(i)->FUpdated = 0;
-  for (int32_t i = 0; i < GameCommonEvent->Count(); ++i)
-    GameCommonEvent->ItemAt(i)->UpdateParallel();
-  for (int32_t i = 0; i < GameMap->GetCharacterCount(); ++i) {
-    if (TQelgCharacter* character = GameMap->GetCharacter(i)) character->Update();
-  }
+  fixtures::updateMapCharacters();
 }
 
 }  // namespace maptest
