@@ -105,6 +105,7 @@ const TQelgCommandTable& ScriptCommandTable();
 
 // The families of commands, each defined in its own file.
 void RegisterFlowCommands(TQelgCommandTable& Table);
+void RegisterMessageCommands(TQelgCommandTable& Table);
 void RegisterDataCommands(TQelgCommandTable& Table);
 
 // The interpreter: a stack of frames and the states that make it wait. Step runs one line of
