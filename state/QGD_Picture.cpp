@@ -283,7 +283,7 @@ void TQelgPicture::EnsureSlots() {
 void TQelgPicture::LoadFromStream(TStream& Stream) {
   try {
     TCatalog::LoadFromStream(Stream);
-  } catch (const std::exception&) {
+  } catch (...) {
     EnsureSlots();
     throw;
   }
