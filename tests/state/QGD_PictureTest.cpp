@@ -240,6 +240,10 @@ TEST_F(Picture, ASaveThatCannotBeReadStillLeavesEverySlot) {
 }
 
 TEST_F(Picture, ADamagedMoveCountLandsAtOnce) {
+  Item& far = show(2, 0, 0);
+  far.FX = 1e300;
+  GameScreen->FShakeX = 1 << 24;
+  far.Draw(board);
   Item& item = show(1, 0, 0);
   moveTo(item, 80, 0, -1);
   item.Update();

@@ -373,9 +373,15 @@ TEST_F(Screen, ADamagedSaveNeitherOverflowsNorLeavesItsRanges) {
   screen().FFlashLevel = 1e300;
   screen().FShakePower = screen().FShakeSpeed = screen().FShakeFrames = 2147483647;
   screen().FToneGreen = std::numeric_limits<double>::quiet_NaN();
+  screen().FShakeX = screen().FWeatherX = -2147483647;
+  screen().SetWeather(TQelgScreen::kWeatherRain, 2);
   TQelgScreen read;
   fixtures::loadRecord(read, fixtures::recordBytes(screen()));
+  EXPECT_TRUE(read.FWeatherX >= 0 && read.FWeatherX < 5120);
+  for (auto& particle : read.FParticles) particle.Life = 5;
+  read.DrawWeather(board);
   read.Update();
+  read.DrawWeather(board);
   EXPECT_EQ(read.GetToneRed(), 40) << "a count below 0 lands at once";
   EXPECT_EQ(read.GetFlashLevel(), 0);
   EXPECT_EQ(read.GetToneGreen(), 0);
