@@ -259,7 +259,7 @@ void TQelgBaseScripter::LoadFromStream(TStream& Stream) {
 void TQelgBaseScripter::RetireFrames(int32_t Keep) {
   auto& items = FFrames.FItems;
   while (static_cast<int32_t>(items.size()) > std::max(Keep, 0)) {
-    static_cast<TQelgScriptData&>(*items.back()).Clear();
+    static_cast<TQelgScriptData&>(*items.back()).CancelResultCells();
     if (FStepDepth > 0) FRetired.push_back(std::move(items.back()));
     items.pop_back();
   }

@@ -52,6 +52,8 @@ class TQelgScriptData : public TCatalogItem {
   TResultCell ResultCell(int32_t Indent);
   // The branch byte at that indent, the path grown to hold it.
   uint8_t& BranchByte(int32_t Indent);
+  // Every cell handed out so far goes dead: the frame is ending.
+  void CancelResultCells() { FCells.Cancel(); }
   // The line at FLineIndex; the list's index error outside the script.
   const TQelEventScriptLine& CurrentLine() const;
 
