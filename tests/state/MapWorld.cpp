@@ -27,7 +27,6 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
   TQelMapTreeItem& item = *tree.GetOrAdd(kMapId);
   item.FEncounterSteps = 25;
   tree.FOrder = {&item};
-  GamePartyLink = &party;
   GamePanoramaLink = &panorama;
 
   file_->Clear();
@@ -37,7 +36,6 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
 MapWorld::~MapWorld() {
   // The map's events go before the globals they read.
   GameMap->FEvents.Clear();
-  GamePartyLink = nullptr;
   GamePanoramaLink = nullptr;
 }
 
@@ -59,13 +57,7 @@ void MapWorld::enter(int32_t x, int32_t y) {
 
 void MapWorld::frame() {
   ++GameSystem->FFrameCounter;
-  const int32_t count = GameMap->GetCharacterCount();
-  for (int32_t i = 0; i < count; ++i) GameMap->GetCharacter(i)->FUpdated = 0;
-  for (int32_t i = 0; i < GameCommonEvent->Count(); ++i)
-    GameCommonEvent->ItemAt(i)->UpdateParallel();
-  for (int32_t i = 0; i < GameMap->GetCharacterCount(); ++i) {
-    if (TQelgCharacter* character = GameMap->GetCharacter(i)) character->Update();
-  }
+  fixtures::updateMapCharacters();
 }
 
 }  // namespace maptest

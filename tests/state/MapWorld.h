@@ -14,6 +14,7 @@
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
+#include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 // The running map of the tests: a game folder with the builder's pictures, the game state with
@@ -22,24 +23,6 @@
 namespace maptest {
 
 inline constexpr int32_t kMapId = 1;
-
-// The party as the map sees it; the tests place and move it by hand.
-class TestParty : public TQelgCharacter, public TQelgPartyLink {
- public:
-  TestParty() : TQelgCharacter(0) {}
-
-  TQelgCharacter& PartyCharacter() override { return *this; }
-  void RefreshGraphic() override { ++refreshes; }
-  void LeaveVehicle() override {}
-  void SetPanX(int32_t Value) override { panX = Value; }
-  void SetPanY(int32_t Value) override { panY = Value; }
-  int32_t GetMapSaveCount() const override { return mapSaveCount; }
-  int32_t GetDatabaseSaveCount() const override { return databaseSaveCount; }
-
-  int32_t refreshes = 0;
-  int32_t panX = 0, panY = 0;
-  int32_t mapSaveCount = 0, databaseSaveCount = 0;
-};
 
 // Records the calls the map makes on the panorama, as "ScrollDown 64".
 class TestPanorama : public TQelgPanoramaLink {
@@ -90,7 +73,7 @@ class MapWorld {
   fixtures::RecordingSonrel sound;
   fixtures::FakeSceneServices scenes;
   fixtures::GameState state;
-  TestParty party;
+  fixtures::StandInParty party;
   TestPanorama panorama;
 
  private:
