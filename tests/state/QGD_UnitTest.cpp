@@ -10,45 +10,13 @@
 #include "state/Random.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/TestUnit.h"
 
 namespace {
 
 using namespace fixtures::sample;
 
-// A battler whose every answer a test sets.
-class TestUnit : public TQelgUnitItem {
- public:
-  explicit TestUnit(int32_t id = 1) : TQelgUnitItem(id) {}
-
-  std::string GetName() override { return "Unit"; }
-  int32_t GetMaxHp() override { return maxHp; }
-  int32_t GetMaxMp() override { return maxMp; }
-  int32_t GetBaseAttack() override { return attack; }
-  int32_t GetBaseDefense() override { return defense; }
-  int32_t GetBaseSpirit() override { return spirit; }
-  int32_t GetBaseAgility() override { return agility; }
-  int32_t GetAttributeRank(int32_t) override { return rank; }
-  int32_t GetConditionRank(int32_t) override { return 2; }
-  bool WeaponHasAttribute(int32_t id) override { return weaponAttribute == id; }
-  double GetCriticalRate() override { return 0; }
-  int32_t GetHitRate() override { return 90; }
-  bool HalvesMpCost() override { return halvesMp; }
-  bool AttacksFirst() override { return first; }
-  bool IsSameSide(TQelgUnitItem& Other) override { return Other.IsHero() == hero; }
-  bool IsHero() override { return hero; }
-  bool IsMonster() override { return !hero; }
-  void ChooseAction() override {
-    ++choices;
-    FAction.FKind = kActionBasic;
-  }
-
-  int32_t maxHp = 100, maxMp = 50;
-  int32_t attack = 100, defense = 40, spirit = 60, agility = 80;
-  int32_t rank = 2;
-  int32_t weaponAttribute = 0;
-  bool halvesMp = false, first = false, hero = false;
-  int32_t choices = 0;
-};
+using fixtures::TestUnit;
 
 class UnitTest : public ::testing::Test {
  protected:
