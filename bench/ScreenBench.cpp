@@ -1,10 +1,9 @@
 // One heavy field frame of screen effects: twenty pictures turning and waving while their tones
 // change, rain at full strength, a screen tone and a flash under way; all updated and drawn onto
-// the 320 x 240 board. The counter frame_percent is the cost as a share of one 60 Hz frame.
+// the 320 x 240 board, reported as a share of the 60 Hz frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
+#include "bench/FrameShare.h"
 #include "state/QGD_Picture.h"
 #include "state/QGD_Screen.h"
 #include "state/Random.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int32_t kChangeFrames = 60;
 
 int32_t effectOf(int32_t id) {
@@ -46,7 +44,8 @@ void keepChanging(int64_t frame) {
   GameScreen->Flash(31, 28, 20, 24, kChangeFrames);
 }
 
-void BM_ScreenEffectsFrame(benchmark::State& state) {
+// With draw off only the frame rules run: the share the effects' own logic takes.
+void BM_ScreenEffectsFrame(benchmark::State& state, bool draw) {
   fixtures::GameBuilder game;
   fixtures::writeEffectPictures(game);
   fixtures::GameState gameState;
@@ -55,22 +54,21 @@ void BM_ScreenEffectsFrame(benchmark::State& state) {
   TCaldraBoard board;
   board.SetSize(320, 240);
   int64_t frame = 0;
-  double seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     keepChanging(frame++);
     GameScreen->Update();
     GamePicture->UpdateAll();
-    GameScreen->DrawWeather(board);
-    GamePicture->DrawAll(board);
+    if (draw) {
+      GameScreen->DrawWeather(board);
+      GamePicture->DrawAll(board);
+    }
     benchmark::DoNotOptimize(board.Bits());
     benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["frame_percent"] =
-      state.iterations() ? 100 * seconds / state.iterations() / kFrameSeconds : 0;
+  ReportFrameShare(state);
 }
-BENCHMARK(BM_ScreenEffectsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenEffectsFrame, updated_and_drawn, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenEffectsFrame, updated_only, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,16 +1,27 @@
 #include "data/GR_Animation.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "data/ResourceFile.h"
 #include "media/SonrelBinding.h"
 
 namespace {
 
-// The strength a timing's flash has j frames after its own frame index; the own frame is a
-// sixth brighter than the timing asks, so the flash reads at once.
-int32_t FadedStrength(int32_t Strength, int32_t Frame, int32_t Index) {
-  return std::min(Strength * (Frame - Index + 6) / 6, 31);
+// The records come from the database file unchecked, so arithmetic on them is wide. Places
+// and pictures far beyond any board or sheet draw nothing wherever they are, so they are held
+// at this distance, where the blits' own arithmetic cannot overflow.
+constexpr int64_t kFar = int64_t{1} << 24;
+
+int32_t Held(int64_t Value) {
+  return static_cast<int32_t>(std::clamp(Value, -kFar, kFar));
+}
+
+// The strength a timing's flash has on frame index j; the timing's own frame index is a sixth
+// brighter than the timing asks, so the flash reads at once.
+int32_t FadedStrength(int32_t Strength, int64_t Frame, int64_t Index) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{Strength} * (Frame - Index + 6) / 6, INT32_MIN, 31));
 }
 
 }  // namespace
@@ -38,6 +49,12 @@ void TQelAnimationGraphic::LoadGraphic(const std::string& Name) {
   FSheet.LoadFromFile(FindResourceFile(Name, "Battle", ImageExtensions), true);
 }
 
+std::vector<TQelAnimationGraphic::TFlash>* TQelAnimationGraphic::TableFor(uint8_t Flash) {
+  if (Flash == TQelAnimationTimingItem::kTargetFlash) return &FTargetFlashes;
+  if (Flash == TQelAnimationTimingItem::kScreenFlash) return &FScreenFlashes;
+  return nullptr;
+}
+
 void TQelAnimationGraphic::BuildFlashTables(bool NoFlash) {
   if (!FAnimation) return;
   const int32_t entries = FAnimation->PatternCount() + kFlashTail;
@@ -46,13 +63,10 @@ void TQelAnimationGraphic::BuildFlashTables(bool NoFlash) {
   if (NoFlash) return;
   for (const auto& item : FAnimation->FTimings.FItems) {
     const auto& timing = static_cast<const TQelAnimationTimingItem&>(*item);
-    std::vector<TFlash>* table =
-        timing.FFlash == TQelAnimationTimingItem::kTargetFlash   ? &FTargetFlashes
-        : timing.FFlash == TQelAnimationTimingItem::kScreenFlash ? &FScreenFlashes
-                                                                 : nullptr;
+    std::vector<TFlash>* table = TableFor(timing.FFlash);
     if (!table) continue;
-    const int32_t f = timing.FFrame;
-    for (int32_t j = std::max(f - 1, 0); j <= f + 4 && j < entries; ++j)
+    const int64_t f = timing.FFrame;
+    for (int64_t j = std::max<int64_t>(f - 1, 0); j <= f + 4 && j < entries; ++j)
       (*table)[j] = {timing.FRed, timing.FGreen, timing.FBlue,
                      FadedStrength(timing.FStrength, f, j)};
   }
@@ -77,18 +91,19 @@ void TQelAnimationGraphic::DrawCell(TCaldraBoard& Board, int32_t X, int32_t Y, i
                                     int32_t Cell, bool ApplyFlash) {
   const TQelAnimationCellItem* cell = FindCell(Frame, Cell);
   if (!cell) return;
-  const int32_t p = cell->FPicture;
-  const TRect source =
-      Bounds(kCellSize * (p % kCellsPerRow), kCellSize * (p / kCellsPerRow), kCellSize, kCellSize);
+  const int64_t p = Held(cell->FPicture);
+  const TRect source = Bounds(Held(kCellSize * (p % kCellsPerRow)),
+                              Held(kCellSize * (p / kCellsPerRow)), kCellSize, kCellSize);
   if (ApplyFlash)
     ApplyScreenFlash(FSheet, Frame);
   else
     FSheet.FColorControl2->Reset(true);
   FSheet.FColorControl1->SetTone(cell->FRed, cell->FGreen, cell->FBlue, cell->FSaturation, true);
   // A transparency beyond 0..100 in the data must not turn into a weight outside the blend.
-  FSheet.FOpacity = std::clamp((100 - cell->FTransparency) * 255 / 100, 0, 255);
-  Board.DrawZoomed(X + cell->FX, Y + cell->FY, FSheet, source, kCellSize / 2, kCellSize / 2,
-                   cell->FZoom / 100.0);
+  FSheet.FOpacity = static_cast<int32_t>(
+      std::clamp<int64_t>((100 - int64_t{cell->FTransparency}) * 255 / 100, 0, 255));
+  Board.DrawZoomed(Held(int64_t{X} + cell->FX), Held(int64_t{Y} + cell->FY), FSheet, source,
+                   kCellSize / 2, kCellSize / 2, cell->FZoom / 100.0);
 }
 
 void TQelAnimationGraphic::DrawFrame(TCaldraBoard& Board, int32_t X, int32_t Y, int32_t Frame) {

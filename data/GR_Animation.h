@@ -63,4 +63,6 @@ class TQelAnimationGraphic {
 
  private:
   TQelAnimationCellItem* FindCell(int32_t Frame, int32_t Cell) const;
+  // The table a timing's flash kind fills, or none.
+  std::vector<TFlash>* TableFor(uint8_t Flash);
 };

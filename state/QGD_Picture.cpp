@@ -20,6 +20,13 @@ int32_t TruncToInt(double Value) {
   return static_cast<int32_t>(std::clamp(std::trunc(Value), -2147483648.0, 2147483647.0));
 }
 
+// The centre on the board. Far beyond it nothing is drawn wherever it is, so a damaged save's
+// position is held at a distance where the blits' own arithmetic cannot overflow.
+int32_t BoardPlace(double Position, int32_t Shake) {
+  constexpr int64_t kFar = int64_t{1} << 24;
+  return static_cast<int32_t>(std::clamp(int64_t{RoundToInt(Position)} + Shake, -kFar, kFar));
+}
+
 uint8_t ByteAngle(double Angle) {
   return static_cast<uint8_t>(RoundToInt(Angle) % 256);
 }
@@ -235,8 +242,8 @@ void TQelgPictureItem::Draw(TCaldraBoard& Board) {
                                 GameScreen->GetFlashLevel(), true);
   // Transparency above 100 draws nothing rather than a negative weight.
   FSheet.FOpacity = std::clamp(RoundToInt(255 - FTransparency * 255 / 100), 0, 255);
-  const int32_t x = RoundToInt(FX) + GameScreen->FShakeX;
-  const int32_t y = RoundToInt(FY) + GameScreen->FShakeY;
+  const int32_t x = BoardPlace(FX, GameScreen->FShakeX);
+  const int32_t y = BoardPlace(FY, GameScreen->FShakeY);
   const int32_t halfWidth = FSheet.FWidth / 2, halfHeight = FSheet.FHeight / 2;
   const double zoom = FZoom / 100;
   const TRect source = FSheet.GetBounds();
@@ -283,7 +290,7 @@ void TQelgPicture::EnsureSlots() {
 void TQelgPicture::LoadFromStream(TStream& Stream) {
   try {
     TCatalog::LoadFromStream(Stream);
-  } catch (const std::exception&) {
+  } catch (...) {
     EnsureSlots();
     throw;
   }

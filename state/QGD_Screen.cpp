@@ -17,6 +17,8 @@ constexpr int32_t kStreakWidth = 6;
 constexpr int32_t kFlakeSize = 2;
 constexpr int32_t kRainLife = 12;
 constexpr int32_t kSnowLife = 30;
+// Far beyond any board: a shake never comes near it.
+constexpr int32_t kMaxShake = 1 << 24;
 
 // Keeps a scroll inside 0 .. Size - 1 whatever the amount.
 int32_t Wrap(int64_t Value, int32_t Size) {
@@ -132,8 +134,13 @@ void TQelgScreen::Clear() {
 
 void TQelgScreen::LoadFromStream(TStream& Stream) {
   TCatalogBaseItem::LoadFromStream(Stream);
-  // The particle count and the opacity follow the strength.
+  // The particle count and the opacity follow the strength, and everything drawn on the map
+  // adds the offsets: a damaged save must not take them out of their ranges.
   FWeatherStrength = std::clamp(FWeatherStrength, 0, kMaxWeatherStrength);
+  FWeatherX = Wrap(FWeatherX, kScrollWidth);
+  FWeatherY = Wrap(FWeatherY, kScrollHeight);
+  FShakeX = std::clamp(FShakeX, -kMaxShake, kMaxShake);
+  FShakeY = 0;
   if (!FAnimationPlaying) return;
   TQelAnimationItem* animation = DbAnimation ? DbAnimation->Find(FAnimationId) : nullptr;
   if (animation && FAnimationCounter >= 0 && FAnimationCounter < 2 * animation->PatternCount())
@@ -236,7 +243,8 @@ void TQelgScreen::UpdateShake() {
                                           static_cast<uint64_t>(FShakeFrames) * 4);
   const auto goal = static_cast<int64_t>(std::trunc(CaldraSin(angle) * (power * 2 + 1)));
   const int64_t step = std::abs(power * speed / 4 + 1);
-  FShakeX = static_cast<int32_t>(std::clamp(goal, FShakeX - step, FShakeX + step));
+  const int64_t offset = std::clamp(goal, FShakeX - step, FShakeX + step);
+  FShakeX = static_cast<int32_t>(std::clamp<int64_t>(offset, -kMaxShake, kMaxShake));
 }
 
 int32_t TQelgScreen::AnimationFrames() const {

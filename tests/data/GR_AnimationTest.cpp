@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <vector>
 
 #include "data/ResourceFile.h"
@@ -210,6 +211,25 @@ TEST_F(AnimationGraphic, InvisibleAndFullyTransparentCellsLeaveTheBoardAlone) {
   graphic.DrawFrame(board, 50, 50, 0);
   graphic.DrawFrame(board, 50, 50, 5);
   graphic.DrawCell(board, 50, 50, 0, 9, true);
+  EXPECT_EQ(std::count(board.Bits(), board.Bits() + 100 * 100, 0), 100 * 100);
+}
+
+TEST_F(AnimationGraphic, RecordsFarOutOfRangeOverflowNothing) {
+  TQelAnimationItem& animation = addAnimation(table, 1, 2);
+  for (int32_t frame : {INT32_MAX, INT32_MIN})
+    addTiming(animation, frame, Timing::kScreenFlash, INT32_MAX);
+  addTiming(animation, 1, Timing::kTargetFlash, INT32_MIN);
+  graphic.SetAnimation(&animation, false);
+  EXPECT_EQ(graphic.GetTargetFlash(0).Strength, INT32_MIN);
+  for (int32_t value : {INT32_MAX, INT32_MIN}) {
+    TQelAnimationCellItem& cell = addCell(animation, 0, value, value, value);
+    cell.FTransparency = value == INT32_MAX ? INT32_MIN : INT32_MAX;
+  }
+  addCell(animation, 0, 4, INT32_MAX, 0);
+  TCaldraBoard board;
+  board.SetSize(100, 100);
+  graphic.DrawFrame(board, INT32_MAX, INT32_MIN, 0);
+  graphic.DrawFrame(board, 50, 50, 0);
   EXPECT_EQ(std::count(board.Bits(), board.Bits() + 100 * 100, 0), 100 * 100);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <vector>
 
 #include "state/QGD_Screen.h"
@@ -222,6 +223,35 @@ TEST_F(Picture, ASaveWithoutSomeSlotsLoadsWithEverySlot) {
   EXPECT_EQ(GamePicture->Count(), 20);
   GamePicture->UpdateAll();
   GamePicture->DrawAll(board);
+}
+
+TEST_F(Picture, ASaveThatCannotBeReadStillLeavesEverySlot) {
+  show(1, 10, 20);
+  std::vector<uint8_t> bytes = fixtures::listBytes(*GamePicture);
+  bytes.resize(bytes.size() / 2);
+  EXPECT_THROW(fixtures::loadList(*GamePicture, bytes), EReadError);
+  EXPECT_EQ(GamePicture->Count(), 20);
+  // A picture whose file is gone since saving raises the image error.
+  show(2, 10, 20);
+  const std::vector<uint8_t> saved = fixtures::listBytes(*GamePicture);
+  std::filesystem::remove(game.gameDir() / "Picture" / "Card.png");
+  EXPECT_NE(fixtures::raisedMessage([&] { fixtures::loadList(*GamePicture, saved); }), "");
+  EXPECT_EQ(GamePicture->Count(), 20);
+}
+
+TEST_F(Picture, ADamagedMoveCountLandsAtOnce) {
+  Item& far = show(2, 0, 0);
+  far.FX = 1e300;
+  GameScreen->FShakeX = 1 << 24;
+  far.Draw(board);
+  Item& item = show(1, 0, 0);
+  moveTo(item, 80, 0, -1);
+  item.Update();
+  EXPECT_EQ(item.FX, 80);
+  item.FWavePhase = 2147483647;
+  item.FEffect = Item::kEffectWave;
+  item.Update();
+  EXPECT_EQ(static_cast<uint8_t>(item.FWavePhase), 7);
 }
 
 // A turned picture and a waving one, each toned, over a field: compared with the picture

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -363,6 +364,29 @@ TEST_F(Screen, ASavedAnimationThatCannotGoOnEnds) {
     fixtures::loadRecord(read, fixtures::recordBytes(screen()));
     EXPECT_EQ(read.FAnimationPlaying != 0, c.plays) << c.id << " at " << c.counter;
   }
+}
+
+TEST_F(Screen, ADamagedSaveNeitherOverflowsNorLeavesItsRanges) {
+  screen().FToneFrames = -1;
+  screen().FTargetRed = 40;
+  screen().FFlashFrames = -1;
+  screen().FFlashLevel = 1e300;
+  screen().FShakePower = screen().FShakeSpeed = screen().FShakeFrames = 2147483647;
+  screen().FToneGreen = std::numeric_limits<double>::quiet_NaN();
+  screen().FShakeX = screen().FWeatherX = -2147483647;
+  screen().SetWeather(TQelgScreen::kWeatherRain, 2);
+  TQelgScreen read;
+  fixtures::loadRecord(read, fixtures::recordBytes(screen()));
+  EXPECT_TRUE(read.FWeatherX >= 0 && read.FWeatherX < 5120);
+  for (auto& particle : read.FParticles) particle.Life = 5;
+  read.DrawWeather(board);
+  read.Update();
+  read.DrawWeather(board);
+  EXPECT_EQ(read.GetToneRed(), 40) << "a count below 0 lands at once";
+  EXPECT_EQ(read.GetFlashLevel(), 0);
+  EXPECT_EQ(read.GetToneGreen(), 0);
+  read.ShiftWeatherDown(2147483647);
+  EXPECT_TRUE(read.FWeatherY >= 0 && read.FWeatherY < 2560);
 }
 
 // Rain and snow at full strength over a map-sized field, compared with the pictures checked by
