@@ -314,9 +314,13 @@ TEST_F(ScripterTest, MessageCommandsWaitForTheWindowUnlessItReopensInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.visible << c.closeState << c.continuing);
-    scenes.visible = c.visible;
-    scenes.closeState = c.closeState;
-    scenes.continuing = c.continuing;
+    // A message command that runs opens the window; every code starts from the case's window.
+    const auto start = [&](const TQelEventScriptList& script) {
+      scenes.visible = c.visible;
+      scenes.closeState = c.closeState;
+      scenes.continuing = c.continuing;
+      this->start(script);
+    };
     for (int32_t code : {10110, 10120, 10130, 10140, 10150}) {
       start(Script({{code, 0}}));
       EXPECT_EQ(GameScripter->Step(), c.messageRuns) << code;
