@@ -15,6 +15,7 @@ const TQelgCommandTable& ScriptCommandTable() {
     // Every family of commands, one line each.
     RegisterFlowCommands(made);
     RegisterMessageCommands(made);
+    RegisterDataCommands(made);
     return made;
   }();
   return table;
