@@ -14,6 +14,7 @@
 #include "state/QGD_CommonEvent.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_Map.h"
+#include "state/QGD_Monster.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "state/QGD_System.h"
@@ -167,19 +168,16 @@ void TQelgScriptData::EnsureBranchDepth(int32_t N) {
 }
 
 TResultCell TQelgScriptData::ResultCell(int32_t Indent) {
-  EnsureBranchDepth(Indent + 1);
+  BranchByte(Indent);
   return FCells.CellAt(Indent);
 }
 
+// The indent comes from the script's bytes: one outside any real nesting is refused with the
+// list's index error.
 uint8_t& TQelgScriptData::BranchByte(int32_t Indent) {
+  if (Indent < 0 || Indent > kMaxIndent) throw EListError(Indent);
   EnsureBranchDepth(Indent + 1);
   return FBranchPath[Indent];
-}
-
-const TQelEventScriptLine& TQelgScriptData::CurrentLine() const {
-  const TQelEventScriptLine* line = FScript.LineAt(FLineIndex);
-  if (!line) throw EListError(FLineIndex);
-  return *line;
 }
 
 TQelgScriptData& TQelgScriptDataList::GetFrame(int32_t Index) const {
@@ -255,7 +253,7 @@ void TQelgBaseScripter::LoadFromStream(TStream& Stream) {
 void TQelgBaseScripter::RetireFrames(int32_t Keep) {
   auto& items = FFrames.FItems;
   while (static_cast<int32_t>(items.size()) > std::max(Keep, 0)) {
-    static_cast<TQelgScriptData&>(*items.back()).Clear();
+    static_cast<TQelgScriptData&>(*items.back()).CancelResultCells();
     if (FStepDepth > 0) FRetired.push_back(std::move(items.back()));
     items.pop_back();
   }
@@ -311,7 +309,7 @@ bool TQelgBaseScripter::Step() {
   const TQelEventScriptLine& line = frame.CurrentLine();
   if (HeldByMessageWindow(line.FCode)) return false;
   ++frame.FLineIndex;
-  if (TQelgCommandHandler handler = ScriptCommandTable().Find(line.FCode)) {
+  if (TQelgCommandHandler handler = FCommands.Find(line.FCode)) {
     (this->*handler)(frame, line);
   }
   return true;
@@ -566,6 +564,11 @@ bool TQelgBattleScripter::BattleTriggerHolds(const TQelBattleEventTrigger& Trigg
       !InRange(GamePartyInfo->GetFatigue(), Trigger.FFatigueMin, Trigger.FFatigueMax)) {
     return false;
   }
+  if ((flags & TQelBattleEventTrigger::kMonsterHp) &&
+      !InRange(HpPercent(GameMonster->GetMember(Trigger.FMonster)), Trigger.FMonsterHpMin,
+               Trigger.FMonsterHpMax)) {
+    return false;
+  }
   if ((flags & TQelBattleEventTrigger::kHeroHp) &&
       !InRange(HpPercent(GamePlayer->GetHero(Trigger.FHero)), Trigger.FHeroHpMin,
                Trigger.FHeroHpMax)) {
@@ -727,8 +730,9 @@ void TQelgBaseScripter::CmdCallEvent(TQelgScriptData& Frame, const TQelEventScri
 }
 
 void TQelgBaseScripter::CmdComment(TQelgScriptData& Frame, const TQelEventScriptLine&) {
-  while (const TQelEventScriptLine* next = Frame.FScript.LineAt(Frame.FLineIndex)) {
-    if (next->FCode != kCodeCommentLine) return;
+  const auto& lines = Frame.FScript.FLines;
+  while (Frame.FLineIndex >= 0 && Frame.FLineIndex < static_cast<int32_t>(lines.size()) &&
+         lines[Frame.FLineIndex]->FCode == kCodeCommentLine) {
     ++Frame.FLineIndex;
   }
 }

@@ -7,9 +7,11 @@
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
+#include "data/QD_Monster.h"
 #include "state/QGD_CommonEvent.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_Map.h"
+#include "state/QGD_Monster.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "state/QGD_Scripter.h"
@@ -162,6 +164,20 @@ TEST_F(ScripterWorldTest, KeyInputWaitEndsWhenThePageRefreshEndsItsScript) {
   EXPECT_EQ(world.event(1).PageNumber(), 2);
 }
 
+TEST_F(ScripterWorldTest, CommandThatChangesItsOwnEventsPageEndsTheParallelScript) {
+  TQelEventItem& event = fixtures::addEvent(world.file(), 2, 2, "");
+  event.FPages.PageAt(0).FTrigger = kTriggerParallel;
+  event.FPages.PageAt(0).FScript.Assign(Script({{10210, 0, {0, 1, 0, 0}}, Mark(0, 1)}));
+  TQelEventPageItem& second = *event.FPages.GetOrAdd(2);
+  second.FCondition.FFlags = TQelEventCondition::kSwitchA;
+  second.FCondition.FSwitchA = 1;
+  world.enter(0, 0);
+  world.frame();
+  EXPECT_TRUE(GameSystem->GetSwitch(1));
+  EXPECT_EQ(world.event(1).PageNumber(), 2);
+  EXPECT_FALSE(world.event(1).FScripter->IsRunning());
+}
+
 TEST_F(ScripterWorldTest, F10AbortCancelsThePartysForcedRoute) {
   enterWithEvents(1);
   start(Script({Mark(0, 1)}));
@@ -257,7 +273,10 @@ TEST_F(ScripterWorldTest, BattlePageConditionsOnTurnsFatigueAndHeroHp) {
       {TQelBattleEventTrigger::kHeroHp, 0, 50, true},
       {TQelBattleEventTrigger::kHeroHp, 0, 49, false},
       {TQelBattleEventTrigger::kFatigue, 0, 100, true},
+      {TQelBattleEventTrigger::kMonsterHp, 0, 50, true},
+      {TQelBattleEventTrigger::kMonsterHp, 0, 49, false},
   };
+  DbMonster->GetByID(1).FMaxHp = 200;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.flags} << " " << c.turns << " " << c.hpPercent);
     DbMonGroup->Clear();
@@ -267,11 +286,17 @@ TEST_F(ScripterWorldTest, BattlePageConditionsOnTurnsFatigueAndHeroHp) {
     page.FTrigger.FTurnB = 1;
     page.FTrigger.FFatigueMin = 0;
     page.FTrigger.FFatigueMax = GamePartyInfo->GetFatigue();
+    page.FTrigger.FMonster = 0;
+    page.FTrigger.FMonsterHpMin = 50;
+    page.FTrigger.FMonsterHpMax = 100;
     page.FTrigger.FHero = 1;
     page.FTrigger.FHeroHpMin = 50;
     page.FTrigger.FHeroHpMax = 100;
     GamePartyInfo->FTurns = c.turns;
     hero.FHp = static_cast<int32_t>((int64_t{maxHp} * c.hpPercent + 99) / 100);
+    DbMonGroup->GetByID(1).FMonsters.GetOrAdd(1)->FMonster = 1;
+    GameMonster->SetupTroop(1);
+    GameMonster->GetMember(0).FHp = c.hpPercent * 2;
     GameBattleScripter->Clear();
     GameBattleScripter->CheckBattlePages(1);
     EXPECT_EQ(GameBattleScripter->IsRunning(), c.starts);
