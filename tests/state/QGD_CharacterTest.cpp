@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/QD_Ground.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_System.h"
@@ -395,6 +396,46 @@ TEST(GameCharacterDraw, ALoopingMapOfFewColumnsDrawsASpriteTwice) {
   EXPECT_TRUE(drawnIn(160, 184)) << "its copy ten tiles further right";
   EXPECT_FALSE(drawnIn(24, 156));
   EXPECT_FALSE(drawnIn(184, 320));
+}
+
+TEST(GameCharacterDraw, AnEventWithoutASpriteDrawsItsUpperTileAboveItsFeet) {
+  MapWorld world;
+  world.resize(20, 15, 3);
+  addEvents(world, {{4, 3}});
+  world.file().FEvents.GetByID(1).FPages.PageAt(0).FCharSetName.clear();
+  world.file().FEvents.GetByID(1).FPages.PageAt(0).FCharSetIndex = 3;
+  world.enter(10, 10);
+  GameMap->FDisplayX = GameMap->FDisplayY = 0;
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  board.Clear();
+  world.event(1).Draw(board);
+  int32_t drawn = 0, outside = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (board.ScanLine(y)[x] == 0) continue;
+      const bool inCell = x >= 64 && x < 80 && y >= 48 && y < 64;
+      ++(inCell ? drawn : outside);
+    }
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(outside, 0) << "one cell, and no copies on a looping map";
+  EXPECT_EQ(GameMap->GetChipsetGraphic().FSheet->FOpacity, 255) << "the opacity is put back";
+}
+
+TEST(GameCharacterTerrain, TheTerrainUnderTheFeetDecidesTheDrawModeOnTheHerosLevel) {
+  MapWorld world;
+  world.file().FLowerLayer.SetTile(5, 5, 5002);
+  world.chipset().SetTerrain(TQelChipSetItem::TileIndex(5002), 2);
+  DbGround->GetOrAdd(2)->FDrawMode = 3;
+  addEvents(world, {{5, 5}});
+  world.enter(0, 0);
+  TQelgEventItem& wader = world.event(1);
+  EXPECT_EQ(wader.GetTerrainId(), 2);
+  EXPECT_EQ(wader.GetTerrainDrawMode(), 0) << "below the hero";
+  wader.FLayer = 1;
+  EXPECT_EQ(wader.GetTerrainDrawMode(), 3);
+  wader.FJumping = 1;
+  EXPECT_EQ(wader.GetTerrainDrawMode(), 0) << "in the air";
 }
 
 TEST(GameCharacterSaveRecord, ReadsBackEqual) {
