@@ -461,3 +461,32 @@ TEST(GameCharacterSaveRecord, ReadsBackEqual) {
   fixtures::loadRecord(copy, fixtures::recordBytes(origin));
   EXPECT_EQ(copy.FX, 0) << "a position of 0 is written all the same";
 }
+
+TEST(GameCharacterSaveRecord, ADamagedRecordLoadsInsideSafeRanges) {
+  MapWorld world;
+  world.resize(20, 15, 3);
+  world.enter(0, 0);
+  TQelgCharacter damaged(0);
+  damaged.FX = INT32_MAX - 1;
+  damaged.FY = INT32_MIN + 1;
+  damaged.FJumpFromX = INT32_MIN + 1;
+  damaged.FJumping = 1;
+  damaged.FStepProgress = INT32_MAX - 1;
+  damaged.FFlashLevel = 1e300;
+  damaged.FFlashFrames = -1;
+  damaged.FSpriteName = fixtures::kBuilderCharSet;
+  TQelgCharacter loaded(0);
+  fixtures::loadRecord(loaded, fixtures::recordBytes(damaged));
+  EXPECT_EQ(loaded.FStepProgress, 256);
+  EXPECT_EQ(loaded.FFlashLevel, 0);
+  EXPECT_EQ(loaded.FFlashFrames, 0);
+  // Neither the position on the screen nor the drawing overflows.
+  loaded.GetScreenX();
+  loaded.GetScreenY();
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  loaded.Draw(board);
+  loaded.FUpdated = 0;
+  loaded.Update();
+  EXPECT_LT(loaded.FStepProgress, 256);
+}
