@@ -217,6 +217,20 @@ TEST(GameCharacterMove, ATileBelowTheCharactersKeepsOffTheHerosTileUnlessItsTile
   EXPECT_EQ(world.event(2).FX, 6) << "a sprite below the hero walks under him";
 }
 
+TEST(GameCharacterMove, ACharacterInTheWayIsBroughtUpToDateFirstAndOnlyOnce) {
+  MapWorld world;
+  addEvents(world, {{5, 5}, {6, 5}});
+  world.enter(0, 0);
+  TQelgEventItem& behind = world.event(1);
+  TQelgEventItem& ahead = world.event(2);
+  route(behind, {1}, 8);
+  route(ahead, {1}, 8);
+  world.frame();
+  EXPECT_EQ(ahead.FX, 7) << "it stepped away when the one behind asked";
+  EXPECT_EQ(behind.FX, 6) << "so the one behind could follow at once";
+  EXPECT_EQ(ahead.FStepProgress, behind.FStepProgress) << "each stepped once in the frame";
+}
+
 TEST(GameCharacterMove, NoOverlapKeepsEventsApartOnAnyLayer) {
   MapWorld world;
   addEvents(world, {{5, 5}, {6, 5}});
