@@ -293,12 +293,16 @@ void TCatalog::Assign(TCatalog& source) {
 }
 
 void TCatalog::LoadFromStream(TStream& stream) {
-  Clear();
+  ReadList(stream, false);
+}
+
+void TCatalog::ReadList(TStream& stream, bool reuseItems) {
+  if (!reuseItems) Clear();
   try {
     // Every item takes at least two bytes, so a count beyond the bytes left is malformed.
-    for (int32_t n = ReadPackedCount(stream); n > 0; --n) {
-      GetOrAdd(ReadPackedInt(stream))->LoadFromStream(stream);
-    }
+    const int32_t count = ReadPackedCount(stream);
+    while (Count() > count) FItems.pop_back();
+    for (int32_t n = 0; n < count; ++n) GetOrAdd(ReadPackedInt(stream))->LoadFromStream(stream);
   } catch (...) {
     Clear();
     throw;

@@ -153,6 +153,12 @@ class TCatalog {
   TCatalogItemClass FItemClass;
   std::vector<std::unique_ptr<TCatalogItem>> FItems;
 
+ protected:
+  // The one reading of a list. With reuseItems the items the stream names again are read in
+  // place and only those beyond the stored count are dropped; without, the list starts empty.
+  // Raises EReadError on malformed input, leaving the list empty.
+  void ReadList(TStream& stream, bool reuseItems);
+
  private:
   TCatalogItem& ItemAtChecked(int32_t index) const;
 };

@@ -1,7 +1,5 @@
 #include "data/QD_Animation.h"
 
-#include "data/StreamUtils.h"
-
 TQelAnimation* DbAnimation = nullptr;
 
 void TQelAnimationTimingItem::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
@@ -150,15 +148,7 @@ void TQelAnimationItem::SaveToStream(TStream& stream) {
 }
 
 void TQelAnimation::LoadFromStream(TStream& stream) {
-  try {
-    // Every item takes at least two bytes.
-    const int32_t count = ReadPackedCount(stream);
-    while (Count() > count) FItems.pop_back();
-    for (int32_t n = 0; n < count; ++n) GetOrAdd(ReadPackedInt(stream))->LoadFromStream(stream);
-  } catch (...) {
-    Clear();
-    throw;
-  }
+  ReadList(stream, true);
 }
 
 void TQelAnimation::LoadItem(int32_t index, TStream& stream) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void TQelEventCondition::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
+void TQelBaseCondition::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
   switch (id) {
     case 1:
       varData.SetFixed(&FFlags, 1);
@@ -19,6 +19,17 @@ void TQelEventCondition::DescribeField(int32_t id, TCatalogVarData& varData, boo
     case 5:
       varData.SetInteger(&FValue, 0);
       break;
+  }
+}
+
+void TQelBaseCondition::Clear() {
+  FFlags = 0;
+  FSwitchA = FSwitchB = FVariable = 1;
+  FValue = 0;
+}
+
+void TQelEventCondition::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) {
+  switch (id) {
     case 6:
       varData.SetInteger(&FItem, 1);
       break;
@@ -28,13 +39,14 @@ void TQelEventCondition::DescribeField(int32_t id, TCatalogVarData& varData, boo
     case 8:
       varData.SetInteger(&FTimer, 0);
       break;
+    default:
+      TQelBaseCondition::DescribeField(id, varData, reading);
+      break;
   }
 }
 
 void TQelEventCondition::Clear() {
-  FFlags = 0;
-  FSwitchA = FSwitchB = FVariable = 1;
-  FValue = 0;
+  TQelBaseCondition::Clear();
   FItem = FHero = 1;
   FTimer = 0;
 }

@@ -9,25 +9,37 @@
 #include "data/QD_MoveRoute.h"
 #include "data/QD_Table.h"
 
-// The start conditions of a map event page: every condition whose bit is set must hold.
-class TQelEventCondition : public TCatalogBaseItem {
+// The switch and variable conditions that map and battle event pages share, chunks 1 to 5;
+// every condition whose bit is set must hold.
+class TQelBaseCondition : public TCatalogBaseItem {
  public:
-  enum : uint8_t {
-    kSwitchA = 0x01,
-    kSwitchB = 0x02,
-    kVariable = 0x04,
-    kItem = 0x08,
-    kHero = 0x10,
-    kTimer = 0x20,
-  };
+  static constexpr uint8_t kSwitchA = 0x01;
+  static constexpr uint8_t kSwitchB = 0x02;
+  static constexpr uint8_t kVariable = 0x04;
+
+  void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
+  void Clear() override;
+
+  uint8_t FFlags;
+  int32_t FSwitchA, FSwitchB, FVariable, FValue;
+
+ protected:
+  TQelBaseCondition() = default;
+};
+
+// The start conditions of a map event page.
+class TQelEventCondition : public TQelBaseCondition {
+ public:
+  static constexpr uint8_t kItem = 0x08;
+  static constexpr uint8_t kHero = 0x10;
+  static constexpr uint8_t kTimer = 0x20;
 
   TQelEventCondition() { Clear(); }
 
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   void Clear() override;
 
-  uint8_t FFlags;
-  int32_t FSwitchA, FSwitchB, FVariable, FValue, FItem, FHero, FTimer;
+  int32_t FItem, FHero, FTimer;
 };
 
 // Anything that holds a script: the stored bytes and the lines parsed from them. While the

@@ -26,23 +26,8 @@ void TQelMonGroupMonsterItem::Clear() {
   FHidden = 0;
 }
 
-void TQelBattleEventTrigger::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
+void TQelBattleEventTrigger::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) {
   switch (id) {
-    case 1:
-      varData.SetFixed(&FFlags, 1);
-      break;
-    case 2:
-      varData.SetInteger(&FSwitchA, 1);
-      break;
-    case 3:
-      varData.SetInteger(&FSwitchB, 1);
-      break;
-    case 4:
-      varData.SetInteger(&FVariable, 1);
-      break;
-    case 5:
-      varData.SetInteger(&FValue, 0);
-      break;
     case 6:
       varData.SetInteger(&FTurnA, 0);
       break;
@@ -73,13 +58,14 @@ void TQelBattleEventTrigger::DescribeField(int32_t id, TCatalogVarData& varData,
     case 15:
       varData.SetInteger(&FHeroHpMax, 100);
       break;
+    default:
+      TQelBaseCondition::DescribeField(id, varData, reading);
+      break;
   }
 }
 
 void TQelBattleEventTrigger::Clear() {
-  FFlags = 0;
-  FSwitchA = FSwitchB = FVariable = 1;
-  FValue = 0;
+  TQelBaseCondition::Clear();
   FTurnA = FTurnB = 0;
   FFatigueMin = 0;
   FFatigueMax = 100;

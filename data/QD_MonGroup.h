@@ -23,25 +23,18 @@ class TQelMonGroupMonsterItem : public TCatalogItem {
 using TQelMonGroupMonster = TCatalogOf<TQelMonGroupMonsterItem>;
 
 // When a battle event page starts: every set bit must hold; a page with no bit never starts.
-class TQelBattleEventTrigger : public TCatalogBaseItem {
+class TQelBattleEventTrigger : public TQelBaseCondition {
  public:
-  enum : uint8_t {
-    kSwitchA = 0x01,
-    kSwitchB = 0x02,
-    kVariable = 0x04,
-    kTurn = 0x08,
-    kFatigue = 0x10,
-    kMonsterHp = 0x20,
-    kHeroHp = 0x40,
-  };
+  static constexpr uint8_t kTurn = 0x08;
+  static constexpr uint8_t kFatigue = 0x10;
+  static constexpr uint8_t kMonsterHp = 0x20;
+  static constexpr uint8_t kHeroHp = 0x40;
 
   TQelBattleEventTrigger() { Clear(); }
 
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   void Clear() override;
 
-  uint8_t FFlags;
-  int32_t FSwitchA, FSwitchB, FVariable, FValue;
   int32_t FTurnA, FTurnB;
   int32_t FFatigueMin, FFatigueMax;
   int32_t FMonster, FMonsterHpMin, FMonsterHpMax;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/CodePage.h"
@@ -101,7 +102,22 @@ Key keyOf(const SDL_Keysym& sym) {
 // SDL reports axes from -32768 to 32767; the game expects an unsigned range.
 constexpr int32_t kAxisOffset = 32768;
 
+// SDL falls back to drivers that show nothing when it finds no display; a program on them would
+// run unseen for ever. Tests and tools ask for them by name.
+bool onlyInvisibleDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && *asked != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+ENoDisplay::ENoDisplay()
+    : std::runtime_error(
+          "No display was found: start the player from a desktop session, or choose a video "
+          "driver with SDL_VIDEODRIVER") {}
 
 SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -110,17 +126,27 @@ SdlBackend::SdlBackend() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
     fail("SDL_InitSubSystem");
   }
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBoardWidth,
-                             kBoardHeight, SDL_WINDOW_HIDDEN);
-  if (window_ == nullptr) fail("SDL_CreateWindow");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) fail("SDL_CreateRenderer");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                               kBoardWidth, kBoardHeight);
-  if (texture_ == nullptr) fail("SDL_CreateTexture");
+  try {
+    if (onlyInvisibleDriver()) throw ENoDisplay();
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBoardWidth,
+                               kBoardHeight, SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) fail("SDL_CreateWindow");
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) fail("SDL_CreateRenderer");
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 kBoardWidth, kBoardHeight);
+    if (texture_ == nullptr) fail("SDL_CreateTexture");
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 
 SdlBackend::~SdlBackend() {
+  release();
+}
+
+void SdlBackend::release() {
   if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -270,6 +296,14 @@ void SdlBackend::enterWindow(int width, int height) {
 }
 
 bool SdlBackend::enterFullScreen(int width, int height) {
+  // Without a window manager nobody acts on the full-screen request, and the window would keep
+  // its old size while SDL reports the display's; so it is first made to cover its display
+  // itself. With a window manager, the full-screen state takes over from there.
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
   SDL_ShowWindow(window_);
   if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     fail("SDL_SetWindowFullscreen");

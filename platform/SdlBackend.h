@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/Platform.h"
 
@@ -13,12 +14,19 @@ union SDL_Event;
 
 namespace platform {
 
+// SDL found nothing to show a window on: only its offscreen or dummy driver, which nobody asked
+// for, would run.
+class ENoDisplay : public std::runtime_error {
+ public:
+  ENoDisplay();
+};
+
 // The real program's window: one window and renderer, the picture as a streaming RGB565
 // texture stretched without smoothing. Full screen is the desktop's full screen showing the
 // requested surface size scaled up and centred, so every size counts as offered.
 class SdlBackend : public Backend {
  public:
-  // Raises EDirectDrawError when SDL cannot give a window.
+  // Raises ENoDisplay without a display, EDirectDrawError when SDL cannot give a window.
   SdlBackend();
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -51,6 +59,7 @@ class SdlBackend : public Backend {
     int offsetY = 0;
     double scale = 1;
   };
+  void release();
   Placement placement() const;
   void translate(const ::SDL_Event& event, EventHandler& handler);
   void windowEvent(const ::SDL_Event& event, EventHandler& handler);

@@ -15,5 +15,8 @@ the window to end.
 MSG
 "$build/bin/SoundDemo" 6 &
 sound=$!
-"$build/bin/DisplayDemo"
+# Without a display the demonstration says so and ends; the sound goes with it.
+status=0
+"$build/bin/DisplayDemo" || status=$?
 kill "$sound" 2>/dev/null || true
+exit "$status"

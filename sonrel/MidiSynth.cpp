@@ -16,6 +16,10 @@ uint32_t bigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
 
 void quietLog(int, const char*, void*) {}
 
+// The synth's own default gain (0.2) leaves General MIDI songs about 11 dB below WAV music; this
+// brings typical songs level with it, and the mixer's limiter takes the loudest peaks.
+constexpr double kSynthGain = 0.7;
+
 }  // namespace
 
 bool isMidiFile(const std::vector<uint8_t>& bytes) {
@@ -54,6 +58,7 @@ MidiSynth::MidiSynth(const std::string& soundFont, int outputRate)
   fluid_settings_setnum(fluid_->settings, "synth.sample-rate", outputRate / 2.0);
   fluid_settings_setstr(fluid_->settings, "player.timing-source", "sample");
   fluid_settings_setint(fluid_->settings, "synth.lock-memory", 0);
+  fluid_settings_setnum(fluid_->settings, "synth.gain", kSynthGain);
   fluid_->synth = new_fluid_synth(fluid_->settings);
   std::error_code error;
   if (fluid_->synth && std::filesystem::is_regular_file(soundFont, error)) {

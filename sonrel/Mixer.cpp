@@ -33,7 +33,8 @@ double tempoFactor(int percent) {
 
 }  // namespace
 
-Mixer::Mixer(int rate) : rate_(rate), scratch_(2 * kBlock), midiLeft_(kBlock), midiRight_(kBlock) {
+Mixer::Mixer(int rate)
+    : rate_(rate), limiter_(rate), scratch_(2 * kBlock), midiLeft_(kBlock), midiRight_(kBlock) {
   applyMusicGains(false);
 }
 
@@ -190,6 +191,7 @@ void Mixer::render(float* out, int frames) noexcept {
     const int block = std::min(kBlock, frames - done);
     renderMusic(out + 2 * done, block);
     renderVoices(out + 2 * done, block);
+    limiter_.apply(out + 2 * done, block);
   }
 }
 

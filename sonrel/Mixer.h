@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "sonrel/Limiter.h"
 #include "sonrel/MidiSynth.h"
 #include "sonrel/Ramp.h"
 #include "sonrel/Resampler.h"
@@ -12,8 +13,9 @@
 namespace sonrel {
 
 // The audio side: the music (MIDI or WAV) and the sound voices, mixed into interleaved stereo
-// float. It never touches files; the engine decodes them first. Every call but render comes from
-// the caller's thread while the audio thread is held off, so the state it answers is current.
+// float and limited to full scale. It never touches files; the engine decodes them first. Every
+// call but render comes from the caller's thread while the audio thread is held off, so the state
+// it answers is current.
 class Mixer {
  public:
   static constexpr int kVoices = 16;
@@ -82,6 +84,7 @@ class Mixer {
   int balance_ = 50;
 
   std::array<Voice, kVoices> voices_;
+  Limiter limiter_;
   std::vector<float> scratch_;
   std::vector<float> midiLeft_;
   std::vector<float> midiRight_;

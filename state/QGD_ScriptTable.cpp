@@ -14,6 +14,8 @@ const TQelgCommandTable& ScriptCommandTable() {
     TQelgCommandTable made;
     // Every family of commands, one line each.
     RegisterFlowCommands(made);
+    RegisterMessageCommands(made);
+    RegisterDataCommands(made);
     return made;
   }();
   return table;

@@ -10,6 +10,12 @@
 #include "media/InputButtons.h"
 #include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
+#include "state/QGD_Character.h"
+#include "state/QGD_CommonEvent.h"
+#include "state/QGD_Event.h"
+#include "state/QGD_Map.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_Player.h"
 #include "state/QGD_System.h"
 #include "state/SceneServices.h"
 
@@ -57,6 +63,16 @@ bool IsSceneCommand(int32_t code) {
       return true;
   }
   return false;
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high) {
+  return value >= low && value <= high;
+}
+
+// A battler's HP as a whole percentage of its maximum; 0 while the maximum is 0.
+int32_t HpPercent(TQelgUnitItem& unit) {
+  const int32_t maxHp = unit.GetMaxHp();
+  return maxHp > 0 ? static_cast<int32_t>(int64_t{unit.FHp} * 100 / maxHp) : 0;
 }
 
 bool Compare(int32_t left, int32_t right, int32_t mode) {
@@ -219,6 +235,10 @@ void TQelgBaseScripter::Clear() {
 }
 
 void TQelgBaseScripter::LoadFromStream(TStream& Stream) {
+  // A script saved with another revision of the map file is dropped: its lines and events may
+  // no longer be there.
+  Clear();
+  if (!GamePartyLink || GamePartyLink->GetMapSaveCount() != CurrentMapData->FSaveCount) return;
   FKeyInputChunk.clear();
   TCatalogBaseItem::LoadFromStream(Stream);
   if (FKeyInputChunk.size() == 1) {
@@ -264,9 +284,10 @@ void TQelgBaseScripter::EndFrame() {
 }
 
 void TQelgBaseScripter::EndEventFrame(int32_t EventId) {
-  (void)EventId;
-  GameSystem->FFaceName.clear();
-  GameSystem->LoadFaceGraphic();
+  TQelgEventItem& event = GameMap->FEvents.FindById(EventId);
+  event.UpdateFacing();
+  event.FExecuting = 0;
+  ClearFace();
 }
 
 // ---- Step ----
@@ -315,7 +336,7 @@ bool TQelgBaseScripter::StepInnPayment() {
 }
 
 void TQelgBaseScripter::PayInn(int32_t Price) {
-  (void)Price;
+  GamePartyInfo->RemoveGold(Price);
   GameScenes->RestAtInn();
 }
 
@@ -326,6 +347,10 @@ bool TQelgBaseScripter::StepWaitForMoves() {
 }
 
 bool TQelgBaseScripter::AnyForcedRoute() const {
+  for (int32_t i = 0; i < GameMap->GetCharacterCount(); ++i) {
+    const TQelgCharacter* character = GameMap->GetCharacter(i);
+    if (character && character->HasForcedRoute()) return true;
+  }
   return false;
 }
 
@@ -338,7 +363,9 @@ bool TQelgBaseScripter::StepKeyInput() {
   return true;
 }
 
-void TQelgBaseScripter::RefreshEventPages() {}
+void TQelgBaseScripter::RefreshEventPages() {
+  GameMap->FEvents.RefreshPages();
+}
 
 bool TQelgBaseScripter::HeldByMessageWindow(int32_t Code) const {
   if (IsMessageCommand(Code)) {
@@ -394,7 +421,6 @@ void TQelgBaseScripter::UpdateForeground() {
     }
     if (!IsRunning() && !StartPendingScripts()) return;
     if (GameScenes->MessageIsVisible() && GameScenes->MessageCloseState() == 0) return;
-    if (VehicleInTransition()) return;
     if (!Step()) return;
     if (GameSystem->FScene != kSceneField) return;
     if (--budget == 0) return;
@@ -403,11 +429,8 @@ void TQelgBaseScripter::UpdateForeground() {
 
 void TQelgBaseScripter::AbortTestPlayFrame() {
   GameScenes->MessageClose();
+  if (GamePartyLink) GamePartyLink->PartyCharacter().CancelMoveRoute();
   EndFrame();
-}
-
-bool TQelgBaseScripter::VehicleInTransition() const {
-  return false;
 }
 
 void TQelgBaseScripter::DrainMessagePool() {
@@ -430,7 +453,31 @@ void TQelgBaseScripter::DrainMessagePool() {
 }
 
 bool TQelgBaseScripter::StartPendingScripts() {
+  for (int32_t i = 0; i < GameCommonEvent->Count(); ++i) {
+    if (!GameCommonEvent->ItemAt(i)->IsAutorunReady()) continue;
+    PushFrame().FScript.Assign(DbCommonEvent->EventAt(i).FScript);
+    ClearFace();
+    break;
+  }
+  for (int32_t i = 0; i < GameMap->FEvents.Count(); ++i) {
+    TQelgEventItem& event = *GameMap->FEvents.ItemAt(i);
+    if (!event.FStartPending) continue;
+    event.FStartPending = 0;
+    if (!event.FActive) continue;
+    const TQelEventItem& definition = CurrentMapData->FEvents.GetByID(event.FID);
+    TQelgScriptData& frame = PushFrame();
+    frame.FScript.Assign(definition.FPages.GetByID(event.PageNumber()).FScript);
+    frame.FEventId = event.FID;
+    frame.FStartedByActionKey = event.FStartedByActionKey;
+    ClearFace();
+    break;
+  }
   return IsRunning();
+}
+
+void TQelgBaseScripter::ClearFace() {
+  GameSystem->FFaceName.clear();
+  GameSystem->LoadFaceGraphic();
 }
 
 void TQelgRegularScripter::EndFrame() {
@@ -455,8 +502,7 @@ void TQelgRegularScripter::Update() {
 }
 
 bool TQelgBaseScripter::IsEventActive(int32_t EventId) const {
-  (void)EventId;
-  return true;
+  return GameMap->FEvents.FindById(EventId).FActive != 0;
 }
 
 void TQelgBattleScripter::Clear() {
@@ -512,6 +558,19 @@ bool TQelgBattleScripter::BattleTriggerHolds(const TQelBattleEventTrigger& Trigg
       GameSystem->GetVariable(Trigger.FVariable) < Trigger.FValue) {
     return false;
   }
+  if ((flags & TQelBattleEventTrigger::kTurn) &&
+      !GamePartyInfo->IsTurnCondition(Trigger.FTurnA, Trigger.FTurnB)) {
+    return false;
+  }
+  if ((flags & TQelBattleEventTrigger::kFatigue) &&
+      !InRange(GamePartyInfo->GetFatigue(), Trigger.FFatigueMin, Trigger.FFatigueMax)) {
+    return false;
+  }
+  if ((flags & TQelBattleEventTrigger::kHeroHp) &&
+      !InRange(HpPercent(GamePlayer->GetHero(Trigger.FHero)), Trigger.FHeroHpMin,
+               Trigger.FHeroHpMax)) {
+    return false;
+  }
   return true;
 }
 
@@ -540,12 +599,67 @@ bool TQelgBaseScripter::EvaluateCondition(const TQelgScriptData& Frame,
       const int32_t value = p2 == 0 ? p3 : GameSystem->GetVariable(p3);
       return Compare(GameSystem->GetVariable(p1), value, Line.GetParam(4));
     }
+    case 2:
+      return p2 == 0 ? GamePartyInfo->GetTimerSeconds() >= p1
+                     : GamePartyInfo->GetTimerSeconds() <= p1;
+    case 3:
+      return p2 == 0 ? GamePartyInfo->FGold >= p1 : GamePartyInfo->FGold <= p1;
+    case 4:
+      return GamePartyInfo->HasItem(p1) == (p2 == 0);
+    case 5:
+      return HeroCondition(p1, p2, Line);
+    case 6:
+      return FindCharacter(p1, Frame).FFacing == p2;
     case 8:
       return Frame.FStartedByActionKey != 0;
     case 9:
       return SonrelGetMusicLooping() != 0;
   }
   return false;
+}
+
+bool TQelgBaseScripter::HeroCondition(int32_t HeroId, int32_t Kind,
+                                      const TQelEventScriptLine& Line) {
+  TQelgPlayerItem& hero = GamePlayer->GetHero(HeroId);
+  const int32_t value = Line.GetParam(3);
+  switch (Kind) {
+    case 0:
+      return GamePartyInfo->IsMember(HeroId);
+    case 1:
+      return hero.GetName() == Line.FText;
+    case 2:
+      return hero.GetLevel() >= value;
+    case 3:
+      return hero.FHp >= value;
+    case 4:
+      return hero.KnowsSkill(value);
+    case 5:
+      return hero.IsEquipped(value);
+    case 6:
+      return hero.HasCondition(value);
+  }
+  return false;
+}
+
+TQelgCharacter& TQelgBaseScripter::FindCharacter(int32_t Number,
+                                                 const TQelgScriptData& Frame) const {
+  TQelgCharacter* character = nullptr;
+  switch (Number) {
+    case kCharacterParty:
+      character = GamePartyLink ? &GamePartyLink->PartyCharacter() : nullptr;
+      break;
+    case kCharacterBoat:
+    case kCharacterShip:
+    case kCharacterAirship:
+      character = GameVehicleLinks[Number - kCharacterBoat];
+      break;
+    case kCharacterThisEvent:
+      return GameMap->FEvents.FindById(Frame.FEventId);
+    default:
+      return GameMap->FEvents.FindById(Number);
+  }
+  if (!character) throw std::runtime_error(kInvalidEvent);
+  return *character;
 }
 
 void TQelgBaseScripter::CmdLabel(TQelgScriptData&, const TQelEventScriptLine&) {}
@@ -591,7 +705,7 @@ void TQelgBaseScripter::CmdEraseEvent(TQelgScriptData& Frame, const TQelEventScr
 }
 
 void TQelgBaseScripter::EraseMapEvent(int32_t EventId) {
-  (void)EventId;
+  if (TQelgEventItem* event = GameMap->FEvents.Find(EventId)) event->Erase();
 }
 
 void TQelgBaseScripter::CmdCallEvent(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {

@@ -105,6 +105,8 @@ const TQelgCommandTable& ScriptCommandTable();
 
 // The families of commands, each defined in its own file.
 void RegisterFlowCommands(TQelgCommandTable& Table);
+void RegisterMessageCommands(TQelgCommandTable& Table);
+void RegisterDataCommands(TQelgCommandTable& Table);
 
 // The interpreter: a stack of frames and the states that make it wait. Step runs one line of
 // the top frame after the blocking rules; the subclasses add their per-frame run loops.
@@ -285,7 +287,7 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   void EndEventFrame(int32_t EventId);
   void EraseMapEvent(int32_t EventId);
   void AbortTestPlayFrame();
-  bool VehicleInTransition() const;
+  void ClearFace();
   void DrainMessagePool();
   // Pushes the frame of an autostart common event and of the first pending map event; true
   // when the stack then holds a frame.
@@ -293,6 +295,7 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   // A case line: its block runs when the branch byte at its indent equals Value.
   void RunCase(TQelgScriptData& Frame, const TQelEventScriptLine& Line, int32_t Value);
   bool EvaluateCondition(const TQelgScriptData& Frame, const TQelEventScriptLine& Line);
+  bool HeroCondition(int32_t HeroId, int32_t Kind, const TQelEventScriptLine& Line);
   // Takes frames off the top down to Keep. A frame taken off while a step runs is kept until
   // the step is over, so the handler that ends it (or refreshes the page that owns it) never
   // touches freed memory; the cells into it die at once.

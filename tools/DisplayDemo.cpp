@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     int runs = 0;
     draw.OnMain = [&] {
       std::printf("main loop started (%d)\n", ++runs);
+      std::fflush(stdout);
       InputButtons lastHeld = 0;
       int32_t lastDirection = 0;
       for (;;) {

@@ -150,8 +150,9 @@ TEST(DataBase, GettersRaiseTheirTablesMessages) {
       {"Invalid Common Event", [](int32_t index) { DbCommonEvent->EventAt(index - 1); }},
   };
   for (const auto& [message, get] : getters) {
-    EXPECT_EQ(fixtures::raisedMessage([&] { get(1); }), "") << message;
-    EXPECT_EQ(fixtures::raisedMessage([&] { get(2); }), message);
+    // Captured by name: clang 14 cannot capture a structured binding.
+    EXPECT_EQ(fixtures::raisedMessage([&get = get] { get(1); }), "") << message;
+    EXPECT_EQ(fixtures::raisedMessage([&get = get] { get(2); }), message);
   }
   EXPECT_EQ(fixtures::raisedMessage([] { DbSwitch->GetByID(0); }), "Invalid Switch");
   EXPECT_EQ(fixtures::raisedMessage([] { DbItem->GetByID(-3); }), "Invalid Item");

@@ -48,6 +48,8 @@ TEST(EventPage, EachFieldReadsFromItsOwnChunk) {
   EXPECT_EQ(condition.FItem, 15);
   EXPECT_EQ(condition.FHero, 16);
   EXPECT_EQ(condition.FTimer, 17);
+  EXPECT_EQ(recordBytes(page.FCondition),
+            hexBytes("01 01 3F 02 01 0B 03 01 0C 04 01 0D 05 01 0E 06 01 0F 07 01 10 08 01 11 00"));
   EXPECT_EQ(page.FCharSetName, "M");
   EXPECT_EQ(page.FCharSetIndex, 11);
   EXPECT_EQ(page.FDirection, 3);

@@ -122,6 +122,23 @@ TEST(MonGroup, PlacementsAndBattlePagesRoundTrip) {
   EXPECT_EQ(readPage.FScript.LineAt(0)->GetParam(0), 1);
 }
 
+TEST(MonGroup, EachTriggerFieldReadsFromItsOwnChunkAndWritesBackTheSameBytes) {
+  // Every field a distinct value: a field under a neighbour's chunk id shows as a mismatch.
+  const std::vector<uint8_t> bytes = hexBytes(
+      "01 01 7F 02 01 0B 03 01 0C 04 01 0D 05 01 0E 06 01 0F 07 01 10 08 01 11 09 01 12 "
+      "0A 01 13 0B 01 14 0C 01 15 0D 01 16 0E 01 17 0F 01 18 00");
+  TQelBattleEventTrigger trigger;
+  loadRecord(trigger, bytes);
+  const int32_t fields[] = {trigger.FSwitchA,      trigger.FSwitchB,      trigger.FVariable,
+                            trigger.FValue,        trigger.FTurnA,        trigger.FTurnB,
+                            trigger.FFatigueMin,   trigger.FFatigueMax,   trigger.FMonster,
+                            trigger.FMonsterHpMin, trigger.FMonsterHpMax, trigger.FHero,
+                            trigger.FHeroHpMin,    trigger.FHeroHpMax};
+  EXPECT_EQ(trigger.FFlags, 0x7F);
+  for (int32_t i = 0; i < 14; ++i) EXPECT_EQ(fields[i], 11 + i) << "chunk " << i + 2;
+  EXPECT_EQ(recordBytes(trigger), bytes);
+}
+
 TEST(Attrib, RatesByRank) {
   TQelAttribItem attribute(1);
   loadRecord(attribute, hexBytes("0D 01 50 00"));

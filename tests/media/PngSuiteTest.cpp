@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,22 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path suiteFolder() {
-  return fixtures::sharedTestData() / "pngsuite";
+  return fixtures::testData() / "pngsuite";
 }
 
-// The reference pixels: a flat JSON list of RGBA bytes, row by row.
-std::vector<int> referencePixels(const std::string& stem) {
-  std::ifstream in(suiteFolder() / "json" / (stem + ".json"));
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<int> values;
-  std::string s = text.str();
-  for (char& c : s) {
-    if (c == '[' || c == ']' || c == ',') c = ' ';
-  }
-  std::istringstream numbers(s);
-  for (int v; numbers >> v;) values.push_back(v);
-  return values;
+// The reference pixels: raw RGB bytes, row by row.
+std::vector<uint8_t> referencePixels(const std::string& stem) {
+  std::ifstream in(suiteFolder() / "reference" / (stem + ".rgb"), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // What the file's header declares: bit depth, colour type and interlace method are bytes 24, 25
@@ -73,8 +64,8 @@ std::string refusal(const fs::path& file) {
   return "";
 }
 
-void expectReferencePixels(const Bitmap& bitmap, const std::vector<int>& reference) {
-  ASSERT_EQ(reference.size(), size_t{4} * bitmap.width() * bitmap.height());
+void expectReferencePixels(const Bitmap& bitmap, const std::vector<uint8_t>& reference) {
+  ASSERT_EQ(reference.size(), size_t{3} * bitmap.width() * bitmap.height());
   for (int y = 0; y < bitmap.height(); ++y) {
     for (int x = 0; x < bitmap.width(); ++x) {
       BitmapColor got;
@@ -84,10 +75,10 @@ void expectReferencePixels(const Bitmap& bitmap, const std::vector<int>& referen
         const uint8_t* p = bitmap.row(y) + x * 3;
         got = {p[2], p[1], p[0]};
       }
-      const size_t at = (size_t{4} * (size_t(y) * bitmap.width() + x));
-      // Alpha is not compared: transparency comes only from index 0 of a sheet, never from tRNS.
-      const BitmapColor want{uint8_t(reference[at]), uint8_t(reference[at + 1]),
-                             uint8_t(reference[at + 2])};
+      const size_t at = size_t{3} * (size_t(y) * bitmap.width() + x);
+      // The reference holds no alpha: transparency comes only from index 0 of a sheet, never
+      // from tRNS.
+      const BitmapColor want{reference[at], reference[at + 1], reference[at + 2]};
       ASSERT_EQ(got, want) << "pixel " << x << "," << y;
     }
   }

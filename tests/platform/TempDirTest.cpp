@@ -15,6 +15,6 @@ TEST(TempDir, IsRemovedWithItsContents) {
   EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
-TEST(TempDir, SharedTestDataIsBesideTheProject) {
-  EXPECT_TRUE(std::filesystem::exists(fixtures::sharedTestData() / "pngsuite"));
+TEST(TempDir, TestDataIsInTheProject) {
+  EXPECT_TRUE(std::filesystem::exists(fixtures::testData() / "pngsuite" / "LICENSE"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,11 +115,17 @@ TEST_F(MidiEngine, BrokenSongsPlayNothing) {
 
 // A standard MIDI file of one track holding the given event bytes.
 std::vector<uint8_t> oneTrackSong(std::vector<uint8_t> events, int tracks = 1, int division = 480) {
-  std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0};
-  bytes.insert(bytes.end(), {static_cast<uint8_t>(tracks >> 8), static_cast<uint8_t>(tracks),
-                             static_cast<uint8_t>(division >> 8), static_cast<uint8_t>(division)});
-  bytes.insert(bytes.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events.size())});
-  bytes.insert(bytes.end(), events.begin(), events.end());
+  // The file's head and the track's head, with the counts filled in below.
+  std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                                0,   0,   0,   'M', 'T', 'r', 'k', 0, 0, 0, 0};
+  bytes[10] = static_cast<uint8_t>(tracks >> 8);
+  bytes[11] = static_cast<uint8_t>(tracks);
+  bytes[12] = static_cast<uint8_t>(division >> 8);
+  bytes[13] = static_cast<uint8_t>(division);
+  bytes[21] = static_cast<uint8_t>(events.size());
+  // Copied in rather than inserted: g++ 12 reports the insert as out of bounds when optimising.
+  bytes.resize(bytes.size() + events.size());
+  std::copy(events.begin(), events.end(), bytes.end() - static_cast<ptrdiff_t>(events.size()));
   return bytes;
 }
 

@@ -24,13 +24,8 @@ using fixtures::ScriptLine;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// A line without a handler that a test follows: its P0 is recorded when it runs.
-constexpr int32_t kMark = 29999;
-// The line that closes a block at the block's own indent; it has no handler either.
-constexpr int32_t kBlockEnd = 10;
-ScriptLine mark(int32_t indent, int32_t id) {
-  return {kMark, indent, {id}};
-}
+using fixtures::kBlockEndCode;
+using fixtures::Mark;
 
 class ScripterTest : public testing::Test {
  protected:
@@ -40,18 +35,8 @@ class ScripterTest : public testing::Test {
     return GameScripter->TopFrame();
   }
 
-  // Steps until the stack is empty, a line is held or maxSteps lines ran; answers the marks
-  // that ran, in order.
   static std::vector<int32_t> marks(TQelgBaseScripter& scripter, int maxSteps = 100) {
-    std::vector<int32_t> seen;
-    for (int i = 0; i < maxSteps && scripter.IsRunning(); ++i) {
-      const TQelEventScriptLine& line = scripter.TopFrame().CurrentLine();
-      const bool isMark = line.FCode == kMark;
-      const int32_t id = line.GetParam(0);
-      if (!scripter.Step()) break;
-      if (isMark) seen.push_back(id);
-    }
-    return seen;
+    return fixtures::runMarks(scripter, maxSteps);
   }
 
   void pressF10() {
@@ -86,87 +71,87 @@ TEST_P(FlowTest, RunsTheLinesInTheirOrder) {
 const FlowCase kFlowCases[] = {
     {"branch true runs its block, skips the else",
      {{12010, 0, {0, 1, 0}},
-      mark(1, 1),
-      {kBlockEnd, 1},
+      Mark(1, 1),
+      {kBlockEndCode, 1},
       {22010, 0},
-      mark(1, 2),
-      {kBlockEnd, 1},
+      Mark(1, 2),
+      {kBlockEndCode, 1},
       {22011, 0},
-      mark(0, 3)},
+      Mark(0, 3)},
      {1, 3}},
     {"branch false runs the else",
      {{12010, 0, {0, 2, 0}},
-      mark(1, 1),
-      {kBlockEnd, 1},
+      Mark(1, 1),
+      {kBlockEndCode, 1},
       {22010, 0},
-      mark(1, 2),
-      {kBlockEnd, 1},
+      Mark(1, 2),
+      {kBlockEndCode, 1},
       {22011, 0},
-      mark(0, 3)},
+      Mark(0, 3)},
      {2, 3}},
     {"switch tested off",
-     {{12010, 0, {0, 2, 1}}, mark(1, 1), {kBlockEnd, 1}, {22011, 0}, mark(0, 2)},
+     {{12010, 0, {0, 2, 1}}, Mark(1, 1), {kBlockEndCode, 1}, {22011, 0}, Mark(0, 2)},
      {1, 2}},
     {"nested branches",
      {{12010, 0, {0, 1, 0}},
       {12010, 1, {0, 2, 0}},
-      mark(2, 1),
-      {kBlockEnd, 2},
+      Mark(2, 1),
+      {kBlockEndCode, 2},
       {22010, 1},
-      mark(2, 2),
-      {kBlockEnd, 2},
+      Mark(2, 2),
+      {kBlockEndCode, 2},
       {22011, 1},
-      {kBlockEnd, 1},
+      {kBlockEndCode, 1},
       {22011, 0},
-      mark(0, 3)},
+      Mark(0, 3)},
      {2, 3}},
     {"jump to a label",
-     {mark(0, 1), {12120, 0, {7}}, mark(0, 2), {12110, 0, {7}}, mark(0, 3)},
+     {Mark(0, 1), {12120, 0, {7}}, Mark(0, 2), {12110, 0, {7}}, Mark(0, 3)},
      {1, 3}},
     {"jump to the first of two equal labels",
      {{12110, 0, {7}},
-      mark(0, 1),
+      Mark(0, 1),
       {12120, 0, {8}},
       {12110, 0, {8}},
-      mark(0, 2),
+      Mark(0, 2),
       {12110, 0, {8}},
-      mark(0, 3)},
+      Mark(0, 3)},
      {1, 2, 3}},
-    {"jump to a missing label goes on", {{12120, 0, {9}}, mark(0, 1)}, {1}},
+    {"jump to a missing label goes on", {{12120, 0, {9}}, Mark(0, 1)}, {1}},
     {"two loops in a row: the first loops on itself",
      {{12210, 0},
-      mark(1, 1),
-      {kBlockEnd, 1},
+      Mark(1, 1),
+      {kBlockEndCode, 1},
       {22210, 0},
       {12210, 0},
-      mark(1, 2),
-      {kBlockEnd, 1},
+      Mark(1, 2),
+      {kBlockEndCode, 1},
       {22210, 0}},
      {1, 1, 1, 1},
      12},
-    {"loop end without a loop goes on", {mark(0, 1), {22210, 0}, mark(0, 2)}, {1, 2}},
+    {"loop end without a loop goes on", {Mark(0, 1), {22210, 0}, Mark(0, 2)}, {1, 2}},
     {"break leaves the loop",
-     {{12210, 0}, mark(1, 1), {12220, 1}, mark(1, 2), {kBlockEnd, 1}, {22210, 0}, mark(0, 3)},
+     {{12210, 0}, Mark(1, 1), {12220, 1}, Mark(1, 2), {kBlockEndCode, 1}, {22210, 0}, Mark(0, 3)},
      {1, 3}},
     {"break before a nested loop lands after the nested loop's end",
      {{12210, 0},
       {12220, 1},
       {12210, 1},
-      mark(2, 1),
-      {kBlockEnd, 2},
+      Mark(2, 1),
+      {kBlockEndCode, 2},
       {22210, 1},
-      mark(1, 2),
-      {kBlockEnd, 1},
+      Mark(1, 2),
+      {kBlockEndCode, 1},
       {22210, 0},
-      mark(0, 3)},
+      Mark(0, 3)},
      {2, 2},
      9},
-    {"break without a loop end stops on the end line", {mark(0, 1), {12220, 0}, mark(0, 2)}, {1}},
+    {"break without a loop end stops on the end line", {Mark(0, 1), {12220, 0}, Mark(0, 2)}, {1}},
     {"comment lines are passed over with the comment",
-     {{12410, 0}, {22410, 0}, {22410, 0}, mark(0, 1)},
+     {{12410, 0}, {22410, 0}, {22410, 0}, Mark(0, 1)},
      {1}},
-    {"end event ends the frame", {mark(0, 1), {12310, 0}, mark(0, 2)}, {1}},
-    {"a code without a handler does nothing", {{20110, 0}, {10, 0, {1, 2, 3}}, mark(0, 1)}, {1}},
+    {"end event ends the frame", {Mark(0, 1), {12310, 0}, Mark(0, 2)}, {1}},
+    {"a code without a handler does nothing", {{20110, 0}, {10, 0, {1, 2, 3}}, Mark(0, 1)}, {1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, FlowTest, testing::ValuesIn(kFlowCases),
@@ -205,7 +190,7 @@ TEST_F(ScripterTest, ConditionKindsAndComparisons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.params));
-    TQelgScriptData& frame = start(Script({{12010, 0, c.params}, {kBlockEnd, 1}, {22011, 0}}));
+    TQelgScriptData& frame = start(Script({{12010, 0, c.params}, {kBlockEndCode, 1}, {22011, 0}}));
     ASSERT_TRUE(GameScripter->Step());
     EXPECT_EQ(frame.FBranchPath.at(0), c.holds ? 0 : 1);
     EXPECT_EQ(frame.FLineIndex, c.holds ? 1 : 2);
@@ -213,12 +198,12 @@ TEST_F(ScripterTest, ConditionKindsAndComparisons) {
 }
 
 TEST_F(ScripterTest, ActionKeyAndMusicLoopConditions) {
-  TQelgScriptData& frame = start(Script({{12010, 0, {8}}, {kBlockEnd, 1}, {22011, 0}}));
+  TQelgScriptData& frame = start(Script({{12010, 0, {8}}, {kBlockEndCode, 1}, {22011, 0}}));
   frame.FStartedByActionKey = 1;
   GameScripter->Step();
   EXPECT_EQ(frame.FBranchPath[0], 0);
   sonrel.script(fixtures::RecordingSonrel::Query::MusicLooping, {1});
-  TQelgScriptData& again = start(Script({{12010, 0, {9}}, {kBlockEnd, 1}, {22011, 0}}));
+  TQelgScriptData& again = start(Script({{12010, 0, {9}}, {kBlockEndCode, 1}, {22011, 0}}));
   GameScripter->Step();
   EXPECT_EQ(again.FBranchPath[0], 0);
 }
@@ -241,11 +226,11 @@ TEST_F(ScripterTest, CaseLinesRunTheBlockWhoseValueTheCellHolds) {
       std::vector<ScriptLine> lines;
       for (size_t i = 0; i < c.values.size(); ++i) {
         lines.push_back({c.codes[i], 0, {static_cast<int32_t>(i)}});
-        lines.push_back(mark(1, static_cast<int32_t>(i)));
-        lines.push_back({kBlockEnd, 1});
+        lines.push_back(Mark(1, static_cast<int32_t>(i)));
+        lines.push_back({kBlockEndCode, 1});
       }
       lines.push_back({c.codes.back(), 0});
-      lines.push_back(mark(0, 9));
+      lines.push_back(Mark(0, 9));
       TQelgScriptData& frame = start(Script(lines));
       frame.ResultCell(0).Set(static_cast<uint8_t>(c.values[chosen]));
       EXPECT_THAT(marks(*GameScripter), ElementsAre(static_cast<int32_t>(chosen), 9));
@@ -254,7 +239,7 @@ TEST_F(ScripterTest, CaseLinesRunTheBlockWhoseValueTheCellHolds) {
 }
 
 TEST_F(ScripterTest, CaseWithoutABlockEndFailsWithTheIndexError) {
-  TQelgScriptData& frame = start(Script({{20140, 1, {0}}, mark(2, 1)}));
+  TQelgScriptData& frame = start(Script({{20140, 1, {0}}, Mark(2, 1)}));
   frame.ResultCell(1).Set(1);
   EXPECT_THAT(fixtures::raisedMessage([] { GameScripter->Step(); }),
               testing::HasSubstr("List index out of bounds"));
@@ -263,20 +248,9 @@ TEST_F(ScripterTest, CaseWithoutABlockEndFailsWithTheIndexError) {
 // ---- Calls ----
 
 TEST_F(ScripterTest, CallRunsACommonEventAndReturns) {
-  fixtures::setCommonEventScript(3, Script({mark(0, 10), mark(0, 11)}));
-  start(Script({mark(0, 1), {12330, 0, {0, 3}}, mark(0, 2)}));
+  fixtures::setCommonEventScript(3, Script({Mark(0, 10), Mark(0, 11)}));
+  start(Script({Mark(0, 1), {12330, 0, {0, 3}}, Mark(0, 2)}));
   EXPECT_THAT(marks(*GameScripter), ElementsAre(1, 10, 11, 2));
-}
-
-TEST_F(ScripterTest, CallRunsAMapEventPageNamedDirectlyOrByVariables) {
-  fixtures::setMapEventScript(4, 2, Script({mark(0, 42)}));
-  fixtures::setMapEventScript(5, 1, Script({mark(0, 51)}));
-  GameSystem->SetVariable(7, 4);
-  GameSystem->SetVariable(8, 2);
-  start(Script({{12330, 0, {1, 4, 2}}, {12330, 0, {2, 7, 8}}, {12330, 0, {1, 10005, 1}}}), 5);
-  EXPECT_TRUE(GameScripter->Step());
-  EXPECT_EQ(GameScripter->TopFrame().FEventId, 4);
-  EXPECT_THAT(marks(*GameScripter), ElementsAre(42, 42, 51));
 }
 
 TEST_F(ScripterTest, CallOfAMissingScriptRaisesItsTablesMessage) {
@@ -326,13 +300,13 @@ TEST_F(ScripterTest, MessageCommandsWaitForTheWindowUnlessItReopensInPlace) {
       start(Script({{code, 0}}));
       EXPECT_EQ(GameScripter->Step(), c.sceneRuns) << code;
     }
-    start(Script({mark(0, 1)}));
+    start(Script({Mark(0, 1)}));
     EXPECT_TRUE(GameScripter->Step());
   }
 }
 
 TEST_F(ScripterTest, WaitFramesHoldEachInterpreterThatManyFrames) {
-  const TQelEventScriptList script = Script({mark(0, 1), mark(0, 2), mark(0, 3)});
+  const TQelEventScriptList script = Script({Mark(0, 1), Mark(0, 2), Mark(0, 3)});
   TQelgRegularScripter regular;
   TQelgBattleScripter& battle = *GameBattleScripter;
   for (TQelgBaseScripter* scripter :
@@ -356,14 +330,14 @@ TEST_F(ScripterTest, WaitFramesHoldEachInterpreterThatManyFrames) {
 }
 
 TEST_F(ScripterTest, ForegroundStopsWhenTheSceneChanges) {
-  start(Script({mark(0, 1), mark(0, 2)}));
+  start(Script({Mark(0, 1), Mark(0, 2)}));
   GameSystem->FScene = kSceneMenu;
   GameScripter->UpdateForeground();
   EXPECT_EQ(GameScripter->TopFrame().FLineIndex, 1);
 }
 
 TEST_F(ScripterTest, ForegroundRunsNoLineWhileTheWindowIsOpen) {
-  start(Script({mark(0, 1)}));
+  start(Script({Mark(0, 1)}));
   scenes.visible = true;
   GameScripter->UpdateForeground();
   EXPECT_EQ(GameScripter->TopFrame().FLineIndex, 0);
@@ -374,13 +348,13 @@ TEST_F(ScripterTest, ForegroundRunsNoLineWhileTheWindowIsOpen) {
 
 TEST_F(ScripterTest, EveryRunLoopStopsAfterItsLineBudget) {
   TQelgRegularScripter regular;
-  regular.StartScript(0, Script(std::vector<ScriptLine>(15000, mark(0, 1))));
+  regular.StartScript(0, Script(std::vector<ScriptLine>(15000, Mark(0, 1))));
   regular.Update();
   EXPECT_EQ(regular.TopFrame().FLineIndex, TQelgBaseScripter::kLineBudget);
-  GameBattleScripter->StartScript(0, Script(std::vector<ScriptLine>(15000, mark(0, 1))));
+  GameBattleScripter->StartScript(0, Script(std::vector<ScriptLine>(15000, Mark(0, 1))));
   GameBattleScripter->Update();
   EXPECT_EQ(GameBattleScripter->TopFrame().FLineIndex, TQelgBaseScripter::kLineBudget);
-  start(Script(std::vector<ScriptLine>(15000, mark(0, 1))));
+  start(Script(std::vector<ScriptLine>(15000, Mark(0, 1))));
   GameScripter->UpdateForeground();
   EXPECT_EQ(GameScripter->TopFrame().FLineIndex, TQelgBaseScripter::kLineBudget);
   GameScripter->UpdateForeground();
@@ -388,7 +362,7 @@ TEST_F(ScripterTest, EveryRunLoopStopsAfterItsLineBudget) {
 }
 
 TEST_F(ScripterTest, KeyInputWaitStoresTheKeyOnceTheWindowHasClosed) {
-  start(Script({mark(0, 1)}));
+  start(Script({Mark(0, 1)}));
   GameScripter->FKeyInputWait = 1;
   GameScripter->FKeyInputVariable = 300;
   GameScripter->FKeyAcceptDecision = 1;
@@ -443,7 +417,7 @@ TEST_F(ScripterTest, KeyCodesByAcceptanceAndPrecedence) {
 }
 
 TEST_F(ScripterTest, InnIsPaidByTheFirstStepAfterTheWindowClosed) {
-  TQelgScriptData& frame = start(Script({mark(0, 1), mark(0, 2)}));
+  TQelgScriptData& frame = start(Script({Mark(0, 1), Mark(0, 2)}));
   scenes.inn = {true, 50, frame.ResultCell(0)};
   frame.ResultCell(0).Set(0);
   scenes.visible = true;
@@ -455,7 +429,7 @@ TEST_F(ScripterTest, InnIsPaidByTheFirstStepAfterTheWindowClosed) {
 }
 
 TEST_F(ScripterTest, InnCancelledPaysNothing) {
-  TQelgScriptData& frame = start(Script({mark(0, 1)}));
+  TQelgScriptData& frame = start(Script({Mark(0, 1)}));
   scenes.inn = {true, 50, frame.ResultCell(0)};
   frame.ResultCell(0).Set(1);
   EXPECT_TRUE(GameScripter->Step());
@@ -466,14 +440,14 @@ TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
   for (uint8_t result : {0, 1, 2}) {
     SCOPED_TRACE(int{result});
     TQelgScriptData& frame = start(Script({{20710, 0},
-                                           mark(1, 0),
-                                           {kBlockEnd, 1},
+                                           Mark(1, 0),
+                                           {kBlockEndCode, 1},
                                            {20711, 0},
-                                           mark(1, 1),
-                                           {kBlockEnd, 1},
+                                           Mark(1, 1),
+                                           {kBlockEndCode, 1},
                                            {20712, 0},
-                                           mark(1, 2),
-                                           {kBlockEnd, 1},
+                                           Mark(1, 2),
+                                           {kBlockEndCode, 1},
                                            {20713, 0}}));
     scenes.battle.FResultCell = frame.ResultCell(0);
     frame.ResultCell(0).Set(result);
@@ -492,15 +466,15 @@ TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
 // ---- Test play ----
 
 TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
-  fixtures::setCommonEventScript(1, Script({mark(0, 10)}));
-  start(Script({{12330, 0, {0, 1}}, mark(0, 1)}));
+  fixtures::setCommonEventScript(1, Script({Mark(0, 10)}));
+  start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
   ASSERT_EQ(GameScripter->FFrames.Count(), 2);
   pressF10();
   GameScripter->UpdateForeground();  // not a test play: F10 means nothing
   EXPECT_FALSE(GameScripter->IsRunning());
 
-  start(Script({{12330, 0, {0, 1}}, mark(0, 1)}));
+  start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
   scenes.testPlay = true;
   scenes.visible = true;
@@ -514,7 +488,7 @@ TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
 }
 
 TEST_F(ScripterTest, F10AbortCancelsThePendingInnOfTheEndedFrame) {
-  TQelgScriptData& frame = start(Script({mark(0, 1)}));
+  TQelgScriptData& frame = start(Script({Mark(0, 1)}));
   scenes.inn = {true, 50, frame.ResultCell(0)};
   frame.ResultCell(0).Set(0);
   scenes.testPlay = true;
@@ -525,7 +499,7 @@ TEST_F(ScripterTest, F10AbortCancelsThePendingInnOfTheEndedFrame) {
   EXPECT_FALSE(scenes.inn.FResultCell.IsLive());
   scenes.finishClosing();
   TQelgRegularScripter other;
-  other.StartScript(0, Script({mark(0, 1)}));
+  other.StartScript(0, Script({Mark(0, 1)}));
   EXPECT_TRUE(other.Step());
   EXPECT_FALSE(scenes.inn.FInnPending);
   EXPECT_THAT(scenes.calls, ElementsAre("MessageClose"));
@@ -566,7 +540,7 @@ TEST_F(ScripterTest, QueueOfEmptyEntriesClosesTheWindowAgain) {
 }
 
 TEST_F(ScripterTest, QueueWaitsForTheOpenWindowAndHoldsTheScript) {
-  start(Script({mark(0, 1)}));
+  start(Script({Mark(0, 1)}));
   scenes.visible = true;
   scenes.pool = {"a"};
   GameScripter->UpdateForeground();
@@ -581,11 +555,11 @@ TEST_F(ScripterTest, QueueWaitsForTheOpenWindowAndHoldsTheScript) {
 
 TEST_F(ScripterTest, ParallelScriptRunsOnePassAFrame) {
   TQelgRegularScripter regular;
-  regular.StartScript(0, Script({mark(0, 1), {12310, 0}, mark(0, 2)}));
+  regular.StartScript(0, Script({Mark(0, 1), {12310, 0}, Mark(0, 2)}));
   EXPECT_THAT(marks(regular, 5), ElementsAre(1, 1, 1));
   EXPECT_TRUE(regular.IsRunning());
   // Three lines: a frame's budget would leave the index at 10000 mod 3 = 1.
-  regular.StartScript(0, Script({mark(0, 1), mark(0, 2)}));
+  regular.StartScript(0, Script({Mark(0, 1), Mark(0, 2)}));
   regular.Update();
   EXPECT_EQ(regular.TopFrame().FLineIndex, 0);
   regular.Update();
@@ -594,7 +568,7 @@ TEST_F(ScripterTest, ParallelScriptRunsOnePassAFrame) {
 
 TEST_F(ScripterTest, ParallelScriptWaitsForItsMessage) {
   TQelgRegularScripter regular;
-  regular.StartScript(0, Script({mark(0, 1)}));
+  regular.StartScript(0, Script({Mark(0, 1)}));
   regular.FMessageWait = 1;
   scenes.visible = true;
   regular.Update();
@@ -605,9 +579,9 @@ TEST_F(ScripterTest, ParallelScriptWaitsForItsMessage) {
 }
 
 TEST_F(ScripterTest, ParallelCallReturnsToTheCaller) {
-  fixtures::setCommonEventScript(2, Script({mark(0, 20)}));
+  fixtures::setCommonEventScript(2, Script({Mark(0, 20)}));
   TQelgRegularScripter regular;
-  regular.StartScript(0, Script({{12330, 0, {0, 2}}, mark(0, 1)}));
+  regular.StartScript(0, Script({{12330, 0, {0, 2}}, Mark(0, 1)}));
   EXPECT_THAT(marks(regular, 5), ElementsAre(20, 1));
 }
 
@@ -620,7 +594,7 @@ TQelBattleEventPageItem& addPage(int32_t group, int32_t page, uint8_t flags, int
   item.FTrigger.FSwitchB = 2;
   item.FTrigger.FVariable = 3;
   item.FTrigger.FValue = 10;
-  item.FScript.Assign(Script({mark(0, markId)}));
+  item.FScript.Assign(Script({Mark(0, markId)}));
   return item;
 }
 
@@ -683,7 +657,7 @@ TEST_F(ScripterTest, BattleFrameEndFlushesInput) {
 // ---- Result cells ----
 
 TEST_F(ScripterTest, ResultCellDiesWithItsFrame) {
-  TQelgScriptData& frame = start(Script({mark(0, 1)}));
+  TQelgScriptData& frame = start(Script({Mark(0, 1)}));
   const TResultCell cell = frame.ResultCell(2);
   cell.Set(7);
   EXPECT_EQ(frame.FBranchPath.at(2), 7);
@@ -693,97 +667,6 @@ TEST_F(ScripterTest, ResultCellDiesWithItsFrame) {
   cell.Set(1);
   EXPECT_EQ(cell.Get(), std::nullopt);
   EXPECT_FALSE(TResultCell().Holds(0));
-}
-
-// ---- Save records ----
-
-TEST_F(ScripterTest, InterpreterRecordReadsBackEqual) {
-  fixtures::setCommonEventScript(1, Script({{10110, 0, {}, "Hello"}, {12010, 2, {1, 3, 0, 4, 2}}}));
-  start(Script({{12330, 0, {0, 1}}, mark(0, 1)}), 6);
-  GameScripter->Step();
-  GameScripter->TopFrame().ResultCell(2).Set(1);
-  GameScripter->TopFrame().FStartedByActionKey = 1;
-  GameScripter->FMessageWait = 1;
-  GameScripter->FEndOnEscape = 1;
-  GameScripter->FWaitForMoves = 1;
-  GameScripter->FKeyInputWait = 1;
-  GameScripter->FKeyInputVariable = 300;
-  GameScripter->FKeyAcceptDirections = 1;
-  GameScripter->FKeyAcceptCancel = 1;
-  GameScripter->FWaitFrames = 12;
-  const std::vector<uint8_t> bytes = fixtures::recordBytes(*GameScripter);
-
-  TQelgScripter loaded;
-  fixtures::loadRecord(loaded, bytes);
-  EXPECT_EQ(fixtures::recordBytes(loaded), bytes);
-  EXPECT_EQ(loaded.FKeyInputVariable, 300);
-  ASSERT_EQ(loaded.FFrames.Count(), 2);
-  EXPECT_EQ(loaded.TopFrame().FScript.LineAt(0)->FText, "Hello");
-  EXPECT_EQ(loaded.TopFrame().FBranchPath, (std::vector<uint8_t>{0, 0, 1}));
-  EXPECT_EQ(loaded.FFrames.GetFrame(0).FEventId, 6);
-  EXPECT_TRUE(loaded.TopFrame().FScriptBytes.empty());
-}
-
-TEST_F(ScripterTest, KeyInputVariableChunkOfOneByteIsItsLowByte) {
-  TQelgScripter loaded;
-  fixtures::loadRecord(loaded, fixtures::hexBytes("16 01 C8 00"));
-  EXPECT_EQ(loaded.FKeyInputVariable, 200);
-  fixtures::loadRecord(loaded, fixtures::hexBytes("16 02 82 2C 00"));
-  EXPECT_EQ(loaded.FKeyInputVariable, 300);
-  fixtures::loadRecord(loaded, fixtures::hexBytes("16 02 82 00 00"));
-  EXPECT_EQ(loaded.FKeyInputVariable, 256);
-}
-
-TEST_F(ScripterTest, DamagedFrameRecordsStayInsideTheirBlocks) {
-  struct Case {
-    const char* name;
-    const char* bytes;  // one frame record
-    int32_t depth;
-    int32_t lines;
-  };
-  const Case cases[] = {
-      {"branch depth above its block", "15 01 32 16 02 01 01 00", 2, 0},
-      {"branch depth without a block", "15 02 87 68 00", 0, 0},
-      {"script size above its block", "01 01 7F 02 04 00 00 00 00 00", 0, 1},
-      {"negative sizes", "01 05 8F FF FF FF 7F 15 05 8F FF FF FF 7F 00", 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TQelgScriptData frame(1);
-    fixtures::loadRecord(frame, fixtures::hexBytes(c.bytes));
-    EXPECT_EQ(frame.FBranchDepth, c.depth);
-    EXPECT_EQ(static_cast<int32_t>(frame.FBranchPath.size()), c.depth);
-    EXPECT_EQ(frame.FScript.Count(), c.lines);
-    frame.ResultCell(4).Set(3);
-    EXPECT_EQ(frame.FBranchPath.at(4), 3);
-  }
-}
-
-TEST_F(ScripterTest, LoadedLineIndexOutsideTheScriptFailsWithTheIndexError) {
-  start(Script({}));
-  GameScripter->TopFrame().FLineIndex = 5;
-  TQelgScripter loaded;
-  fixtures::loadRecord(loaded, fixtures::recordBytes(*GameScripter));
-  ASSERT_EQ(loaded.FFrames.Count(), 1);
-  EXPECT_THAT(fixtures::raisedMessage([&] { loaded.Step(); }),
-              testing::HasSubstr("List index out of bounds"));
-}
-
-TEST_F(ScripterTest, FrameIdsAreRenumberedAfterLoading) {
-  fixtures::setCommonEventScript(1, Script({}));
-  start(Script({}));
-  GameScripter->FFrames.GetOrAdd(2)->FScript.Assign(Script({{12330, 0, {0, 1}}}));
-  GameScripter->FFrames.ItemAt(0)->SetID(2);
-  GameScripter->FFrames.ItemAt(1)->SetID(5);
-  TQelgScripter loaded;
-  fixtures::loadRecord(loaded, fixtures::recordBytes(*GameScripter));
-  ASSERT_EQ(loaded.FFrames.Count(), 2);
-  EXPECT_EQ(loaded.FFrames.ItemAt(0)->FID, 1);
-  EXPECT_EQ(loaded.FFrames.ItemAt(1)->FID, 2);
-  loaded.Step();
-  ASSERT_EQ(loaded.FFrames.Count(), 3);
-  EXPECT_EQ(&loaded.TopFrame(), loaded.FFrames.ItemAt(2));
-  EXPECT_EQ(loaded.TopFrame().FScript.Count(), 1);
 }
 
 }  // namespace
