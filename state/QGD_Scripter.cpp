@@ -14,6 +14,7 @@
 #include "state/QGD_CommonEvent.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_Map.h"
+#include "state/QGD_Monster.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "state/QGD_System.h"
@@ -167,11 +168,14 @@ void TQelgScriptData::EnsureBranchDepth(int32_t N) {
 }
 
 TResultCell TQelgScriptData::ResultCell(int32_t Indent) {
-  EnsureBranchDepth(Indent + 1);
+  BranchByte(Indent);
   return FCells.CellAt(Indent);
 }
 
+// The indent comes from the script's bytes: one outside any real nesting is refused with the
+// list's index error.
 uint8_t& TQelgScriptData::BranchByte(int32_t Indent) {
+  if (Indent < 0 || Indent > kMaxIndent) throw EListError(Indent);
   EnsureBranchDepth(Indent + 1);
   return FBranchPath[Indent];
 }
@@ -565,6 +569,11 @@ bool TQelgBattleScripter::BattleTriggerHolds(const TQelBattleEventTrigger& Trigg
   }
   if ((flags & TQelBattleEventTrigger::kFatigue) &&
       !InRange(GamePartyInfo->GetFatigue(), Trigger.FFatigueMin, Trigger.FFatigueMax)) {
+    return false;
+  }
+  if ((flags & TQelBattleEventTrigger::kMonsterHp) &&
+      !InRange(HpPercent(GameMonster->GetMember(Trigger.FMonster)), Trigger.FMonsterHpMin,
+               Trigger.FMonsterHpMax)) {
     return false;
   }
   if ((flags & TQelBattleEventTrigger::kHeroHp) &&

@@ -245,6 +245,15 @@ TEST_F(ScripterTest, CaseWithoutABlockEndFailsWithTheIndexError) {
               testing::HasSubstr("List index out of bounds"));
 }
 
+TEST_F(ScripterTest, BranchAtAnIndentNoScriptReachesFailsWithTheIndexError) {
+  for (int32_t indent : {-1, 0x7FFFFFFF}) {
+    SCOPED_TRACE(indent);
+    start(Script({{12010, indent, {0, 1, 0}}}));
+    EXPECT_THAT(fixtures::raisedMessage([] { GameScripter->Step(); }),
+                testing::HasSubstr("List index out of bounds"));
+  }
+}
+
 // ---- Calls ----
 
 TEST_F(ScripterTest, CallRunsACommonEventAndReturns) {
@@ -288,20 +297,25 @@ TEST_F(ScripterTest, MessageCommandsWaitForTheWindowUnlessItReopensInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.visible << c.closeState << c.continuing);
-    scenes.visible = c.visible;
-    scenes.closeState = c.closeState;
-    scenes.continuing = c.continuing;
+    const auto runs = [&](int32_t code) {
+      scenes.visible = c.visible;
+      scenes.closeState = c.closeState;
+      scenes.continuing = c.continuing;
+      start(Script({{code, 0}}));
+      return GameScripter->Step();
+    };
     for (int32_t code : {10110, 10120, 10130, 10140, 10150}) {
-      start(Script({{code, 0}}));
-      EXPECT_EQ(GameScripter->Step(), c.messageRuns) << code;
-    }
-    for (int32_t code : {10710, 10720, 10740, 10810, 10830, 11010, 11020, 11110, 11120, 11130,
-                         11560, 11910, 11950, 12420, 12510}) {
-      start(Script({{code, 0}}));
-      EXPECT_EQ(GameScripter->Step(), c.sceneRuns) << code;
+      EXPECT_EQ(runs(code), c.messageRuns) << code;
     }
     start(Script({Mark(0, 1)}));
     EXPECT_TRUE(GameScripter->Step());
+    // Only the holding is checked: once let through, these commands need the scenes' world.
+    if (c.sceneRuns) continue;
+    for (int32_t code : {10710, 10720, 10740, 10810, 10830, 11010, 11020, 11110, 11120, 11130,
+                         11560, 11910, 11950, 12420, 12510}) {
+      EXPECT_FALSE(runs(code)) << code;
+      EXPECT_EQ(GameScripter->TopFrame().FLineIndex, 0) << code;
+    }
   }
 }
 

@@ -7,9 +7,11 @@
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
+#include "data/QD_Monster.h"
 #include "state/QGD_CommonEvent.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_Map.h"
+#include "state/QGD_Monster.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "state/QGD_Scripter.h"
@@ -257,7 +259,10 @@ TEST_F(ScripterWorldTest, BattlePageConditionsOnTurnsFatigueAndHeroHp) {
       {TQelBattleEventTrigger::kHeroHp, 0, 50, true},
       {TQelBattleEventTrigger::kHeroHp, 0, 49, false},
       {TQelBattleEventTrigger::kFatigue, 0, 100, true},
+      {TQelBattleEventTrigger::kMonsterHp, 0, 50, true},
+      {TQelBattleEventTrigger::kMonsterHp, 0, 49, false},
   };
+  DbMonster->GetByID(1).FMaxHp = 200;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.flags} << " " << c.turns << " " << c.hpPercent);
     DbMonGroup->Clear();
@@ -267,11 +272,17 @@ TEST_F(ScripterWorldTest, BattlePageConditionsOnTurnsFatigueAndHeroHp) {
     page.FTrigger.FTurnB = 1;
     page.FTrigger.FFatigueMin = 0;
     page.FTrigger.FFatigueMax = GamePartyInfo->GetFatigue();
+    page.FTrigger.FMonster = 0;
+    page.FTrigger.FMonsterHpMin = 50;
+    page.FTrigger.FMonsterHpMax = 100;
     page.FTrigger.FHero = 1;
     page.FTrigger.FHeroHpMin = 50;
     page.FTrigger.FHeroHpMax = 100;
     GamePartyInfo->FTurns = c.turns;
     hero.FHp = static_cast<int32_t>((int64_t{maxHp} * c.hpPercent + 99) / 100);
+    DbMonGroup->GetByID(1).FMonsters.GetOrAdd(1)->FMonster = 1;
+    GameMonster->SetupTroop(1);
+    GameMonster->GetMember(0).FHp = c.hpPercent * 2;
     GameBattleScripter->Clear();
     GameBattleScripter->CheckBattlePages(1);
     EXPECT_EQ(GameBattleScripter->IsRunning(), c.starts);
