@@ -21,6 +21,12 @@ void Limiter::apply(float* samples, int frames) noexcept {
     float& left = samples[2 * i];
     float& right = samples[2 * i + 1];
     const float peak = std::max(std::abs(left), std::abs(right));
+    // A broken sample (a float WAV may hold any bits) cannot be played; it must not take the
+    // gain to nothing for good either.
+    if (!std::isfinite(peak)) {
+      left = right = 0.0f;
+      continue;
+    }
     const float allowed = peak > kCeiling ? kCeiling / peak : 1.0f;
     // The gain comes back in decibels, so a deep cut recovers as smoothly as a shallow one.
     if (gain_ < 1.0f) gain_ = std::pow(gain_, recovery_);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -137,6 +138,22 @@ TEST(MixLevel, ManyLoudSoundsAtOnceStayInsideFullScaleWithoutClipping) {
   // Once the sounds have ended the music comes back to its own level.
   const Audio after = render(engine, 1000);
   EXPECT_NEAR(after.level(700, 1000), amplitude / std::numbers::sqrt2, 0.02);
+}
+
+TEST(MixLevel, BrokenSamplesInASoundNeitherReachTheOutputNorSilenceTheMixForGood) {
+  Engine engine{Engine::Output::None};
+  engine.initWave();
+  SoundFolder files;
+  engine.playMusic(files.wave("music.wav", 441, 2.0, 0.5).c_str());
+  std::vector<float> broken(4410, 0.25f);
+  broken[10] = std::numeric_limits<float>::infinity();
+  broken[20] = std::numeric_limits<float>::quiet_NaN();
+  broken[30] = 1e30f;
+  engine.playSound(files.write("broken.wav", fixtures::floatWavBytes(broken, 1, kRate)).c_str(),
+                   100, 100, 50);
+  const Audio audio = render(engine, 2000);
+  for (float s : audio.samples) ASSERT_TRUE(std::isfinite(s) && std::abs(s) <= 1.0f) << s;
+  EXPECT_NEAR(audio.level(1500, 2000), 0.5 / std::numbers::sqrt2, 0.01);
 }
 
 }  // namespace
