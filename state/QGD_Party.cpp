@@ -105,6 +105,24 @@ bool vehicleStandsAt(const TQelgShip* vehicle, int32_t mapId, int32_t x, int32_t
 
 }  // namespace
 
+double EncounterChance(int32_t Rate, int64_t Sum, int64_t Steps) {
+  if (Steps == 0) return 0;
+  const double n = static_cast<double>(Steps);
+  double factor;
+  if (Sum < 20 * Steps) {
+    factor = 1 / n / 2;
+  } else if (Sum < 50 * Steps) {
+    factor = 1 / n / 1.5;
+  } else if (Sum < 100 * Steps) {
+    factor = 1 / n / 1.2;
+  } else if (Sum < 200 * Steps) {
+    factor = 1.2 / n;
+  } else {
+    factor = 1.5 / n;
+  }
+  return Rate * factor / 100;
+}
+
 int32_t PanSpeedTable(int32_t Speed) {
   return kPanSteps[static_cast<size_t>(std::clamp(Speed, 1, 6) - 1)];
 }
@@ -496,20 +514,7 @@ void TQelgParty::CheckEncounter() {
   const TQelGroundItem* terrain = terrainAt(*this);
   const int32_t rate = terrain ? terrain->FEncounterRate : 0;
   FEncounterSum = clampToInt32(int64_t{FEncounterSum} + rate);
-  const double n = static_cast<double>(steps);
-  double factor;
-  if (FEncounterSum < 20 * steps) {
-    factor = 1 / n / 2;
-  } else if (FEncounterSum < 50 * steps) {
-    factor = 1 / n / 1.5;
-  } else if (FEncounterSum < 100 * steps) {
-    factor = 1 / n / 1.2;
-  } else if (FEncounterSum < 200 * steps) {
-    factor = 1.2 / n;
-  } else {
-    factor = 1.5 / n;
-  }
-  const double chance = rate * factor / 100;
+  const double chance = EncounterChance(rate, FEncounterSum, steps);
   if (chance * 1000 > Random(1000)) {
     FEncounterSum = 0;
     FEncounterPending = 1;
