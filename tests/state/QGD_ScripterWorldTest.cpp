@@ -164,6 +164,20 @@ TEST_F(ScripterWorldTest, KeyInputWaitEndsWhenThePageRefreshEndsItsScript) {
   EXPECT_EQ(world.event(1).PageNumber(), 2);
 }
 
+TEST_F(ScripterWorldTest, CommandThatChangesItsOwnEventsPageEndsTheParallelScript) {
+  TQelEventItem& event = fixtures::addEvent(world.file(), 2, 2, "");
+  event.FPages.PageAt(0).FTrigger = kTriggerParallel;
+  event.FPages.PageAt(0).FScript.Assign(Script({{10210, 0, {0, 1, 0, 0}}, Mark(0, 1)}));
+  TQelEventPageItem& second = *event.FPages.GetOrAdd(2);
+  second.FCondition.FFlags = TQelEventCondition::kSwitchA;
+  second.FCondition.FSwitchA = 1;
+  world.enter(0, 0);
+  world.frame();
+  EXPECT_TRUE(GameSystem->GetSwitch(1));
+  EXPECT_EQ(world.event(1).PageNumber(), 2);
+  EXPECT_FALSE(world.event(1).FScripter->IsRunning());
+}
+
 TEST_F(ScripterWorldTest, F10AbortCancelsThePartysForcedRoute) {
   enterWithEvents(1);
   start(Script({Mark(0, 1)}));
