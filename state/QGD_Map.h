@@ -35,6 +35,8 @@ class TQelgPartyLink {
   virtual int32_t GetDatabaseSaveCount() const = 0;
   // Stepping onto or off a vehicle, or the airship rising or landing: scripts wait for it.
   virtual bool IsChangingVehicle() const { return false; }
+  // The vehicle the party travels in: 0 none, 1 boat, 2 ship, 3 airship.
+  virtual int32_t RiddenVehicle() const { return 0; }
 };
 extern TQelgPartyLink* GamePartyLink;
 

@@ -73,6 +73,7 @@ class TQelgParty : public TQelgCharacter, public TQelgPartyLink {
   TQelgShip* GetVehicle() const;
   // Stepping onto or off a vehicle, or the airship rising or landing: scripts wait for it.
   bool IsChangingVehicle() const override;
+  int32_t RiddenVehicle() const override { return FAboard ? FVehicle : kVehicleNone; }
 
   // Trigger is a page trigger (0 action key, 1 touched by the hero, 2 touched by either);
   // each answers whether an event started.

@@ -614,6 +614,8 @@ bool TQelgBaseScripter::EvaluateCondition(const TQelgScriptData& Frame,
       return HeroCondition(p1, p2, Line);
     case 6:
       return FindCharacter(p1, Frame).FFacing == p2;
+    case 7:
+      return GamePartyLink && GamePartyLink->RiddenVehicle() == p1 + 1;
     case 8:
       return Frame.FStartedByActionKey != 0;
     case 9:
