@@ -1,9 +1,16 @@
-// Full-screen sheet-to-board draws beside a plain copy of the same 153,600 bytes.
+// Full-screen sheet-to-board draws beside a plain copy of the same 153,600 bytes. Each draw
+// reports x_copy, its time as a multiple of the copy's, both timed in alternating batches of
+// the same run so that both see the same load on the machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <vector>
 
+#include "bench/FrameShare.h"
 #include "media/CaldraBoard.h"
 
 namespace {
@@ -23,14 +30,49 @@ void fillSheet(TCaldraSheet& sheet, int width, int height) {
   sheet.UpdatePalette();
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kScreenBytes);
-    benchmark::DoNotOptimize(to.data());
+class ScreenCopy {
+ public:
+  void operator()() {
+    std::memcpy(to_.data(), from_.data(), kScreenBytes);
+    benchmark::DoNotOptimize(to_.data());
     benchmark::ClobberMemory();
   }
+
+ private:
+  std::vector<uint8_t> from_ = std::vector<uint8_t>(kScreenBytes, 7);
+  std::vector<uint8_t> to_ = std::vector<uint8_t>(kScreenBytes);
+};
+
+// Seconds per call over a batch of about a millisecond.
+double batchSeconds(const std::function<void()>& op) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int64_t calls = 0;
+  Clock::duration elapsed{};
+  do {
+    op();
+    ++calls;
+    elapsed = Clock::now() - start;
+  } while (elapsed < std::chrono::milliseconds(1));
+  return std::chrono::duration<double>(elapsed).count() / static_cast<double>(calls);
+}
+
+// The best batch of each, in alternation: the least time the machine needs for either.
+double ratioToCopy(const std::function<void()>& draw) {
+  ScreenCopy copy;
+  double bestDraw = std::numeric_limits<double>::infinity(), bestCopy = bestDraw;
+  for (int round = 0; round < 15; ++round) {
+    bestCopy = std::min(bestCopy, batchSeconds(std::ref(copy)));
+    bestDraw = std::min(bestDraw, batchSeconds(draw));
+  }
+  return bestDraw / bestCopy;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  ScreenCopy copy;
+  for (auto _ : state) copy();
   state.SetBytesProcessed(int64_t(state.iterations()) * kScreenBytes);
+  ReportFrameShare(state);
 }
 BENCHMARK(BM_Memcpy);
 
@@ -44,7 +86,7 @@ void BM_Draw(benchmark::State& state, Kind kind) {
             kind == kStretched ? kHeight / 2 : kHeight);
   sheet.FTransparent = kind != kOpaque;
   sheet.FOpacity = kind == kHalf ? 128 : 255;
-  for (auto _ : state) {
+  const auto draw = [&] {
     switch (kind) {
       case kStretched:
         board.StretchDraw({0, 0, kWidth, kHeight}, sheet, sheet.GetBounds());
@@ -60,8 +102,11 @@ void BM_Draw(benchmark::State& state, Kind kind) {
     }
     benchmark::DoNotOptimize(board.Bits());
     benchmark::ClobberMemory();
-  }
+  };
+  for (auto _ : state) draw();
   state.SetBytesProcessed(int64_t(state.iterations()) * kScreenBytes);
+  ReportFrameShare(state);
+  state.counters["x_copy"] = ratioToCopy(draw);
 }
 BENCHMARK_CAPTURE(BM_Draw, opaque, kOpaque);
 BENCHMARK_CAPTURE(BM_Draw, transparent, kTransparent);

@@ -326,20 +326,18 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   HandOverBrightness(Sheet);
   const double s = CaldraSin(Angle), c = CaldraCos(Angle);
   const double w = widthOf(SrcRect), h = heightOf(SrcRect);
-  const int32_t x0 = truncToInt(CX - (HalfWidth * c - HalfHeight * s) * Zoom);
-  const int32_t y0 = truncToInt(CY - (HalfWidth * s + HalfHeight * c) * Zoom);
-  const int32_t x1 = truncToInt(x0 + w * c * Zoom);
-  const int32_t y1 = truncToInt(y0 + w * s * Zoom);
-  const int32_t x2 = truncToInt(x0 - h * s * Zoom);
-  const int32_t y2 = truncToInt(y0 + h * c * Zoom);
-  const int32_t x3 = truncToInt(x2 + w * c * Zoom);
-  const int32_t y3 = truncToInt(y2 + w * s * Zoom);
-  // The truncated corners can cut the last row or column of a turned picture (a quarter turn
-  // loses one), so the box reaches one pixel further; samples outside the source stay undrawn.
-  const int32_t minX = std::max(saturate(int64_t{std::min({x0, x1, x2, x3})} - 1), 0);
-  const int32_t minY = std::max(saturate(int64_t{std::min({y0, y1, y2, y3})} - 1), 0);
-  const int32_t maxX = std::min(saturate(int64_t{std::max({x0, x1, x2, x3})} + 1), FWidth);
-  const int32_t maxY = std::min(saturate(int64_t{std::max({y0, y1, y2, y3})} + 1), FHeight);
+  // The box around the turned picture comes from its unrounded corners: corners truncated one
+  // after another can cut off a row or column of an eighth turn. With every pixel sampled at
+  // its centre (below), the box then holds exactly the pixels whose samples lie inside.
+  const double x0 = CX - (HalfWidth * c - HalfHeight * s) * Zoom;
+  const double y0 = CY - (HalfWidth * s + HalfHeight * c) * Zoom;
+  const double x1 = x0 + w * c * Zoom, y1 = y0 + w * s * Zoom;
+  const double x2 = x0 - h * s * Zoom, y2 = y0 + h * c * Zoom;
+  const double x3 = x2 + w * c * Zoom, y3 = y2 + w * s * Zoom;
+  const int32_t minX = std::max(truncToInt(std::floor(std::min({x0, x1, x2, x3}))), 0);
+  const int32_t minY = std::max(truncToInt(std::floor(std::min({y0, y1, y2, y3}))), 0);
+  const int32_t maxX = std::min(truncToInt(std::ceil(std::max({x0, x1, x2, x3}))), FWidth);
+  const int32_t maxY = std::min(truncToInt(std::ceil(std::max({y0, y1, y2, y3}))), FHeight);
   const int64_t dU = truncToInt(65536 * c / Zoom);
   const int64_t dV = truncToInt(-s * 65536 / Zoom);
   // Samples are taken only inside both the source rectangle and the sheet; on each row the
@@ -351,7 +349,8 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   const int64_t sheetWidth = Sheet.FWidth;
   withRule(Sheet, [&](const Painter& painter, auto rule) {
     for (int32_t y = minY; y < maxY; ++y) {
-      const double dx = static_cast<double>(minX) - CX, dy = static_cast<double>(y) - CY;
+      // At pixel centres, quarter and half turns cover exactly the pixels they should.
+      const double dx = minX + 0.5 - CX, dy = y + 0.5 - CY;
       const int64_t u0 = truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
       const int64_t v0 = truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
       const Run alongU = stepsInside(u0, dU, left << 16, right << 16, maxX - minX);

@@ -304,20 +304,94 @@ TEST(Board, RotatedDrawTurnsAboutTheCentre) {
   plain.Draw(8, 9, sheet, sheet.GetBounds());
   EXPECT_EQ(pixels(turned), pixels(plain));
 
-  // A quarter turn clockwise: the bottom row becomes the left column.
-  turned.Clear();
-  turned.DrawRotated(10, 10, sheet, sheet.GetBounds(), 2, 1, 64, 1.0);
-  Pixels want(20, std::vector<int>(20, 0));
-  for (int k = 0; k < 4; ++k) {
-    want[8 + k][10] = 11 + k;
-    want[8 + k][11] = 1 + k;
-  }
-  EXPECT_EQ(pixels(turned), want);
-
   turned.Clear();
   for (double zoom : {0.0, -1.0, std::nan("")})
     turned.DrawRotated(10, 10, sheet, sheet.GetBounds(), 2, 1, 32, zoom);
   EXPECT_TRUE(std::all_of(turned.Bits(), turned.Bits() + 400, [](uint16_t p) { return p == 0; }));
+}
+
+// Turns of a 10 x 8 picture about its centre (12, 12): the unturned picture covers columns
+// 7..16 and rows 8..15. Board pixel (Left + i, Top + j) of the footprint shows the source pixel
+// that source names; every other pixel stays 0.
+struct TurnCase {
+  uint8_t angle;
+  TRect footprint;
+  TPoint (*source)(int i, int j);
+};
+
+const TurnCase kTurnCases[] = {
+    {0,
+     {7, 8, 17, 16},
+     [](int i, int j) {
+       return TPoint{i, j};
+     }},
+    // Clockwise on screen: the bottom row becomes the left column.
+    {64,
+     {8, 7, 16, 17},
+     [](int i, int j) {
+       return TPoint{j, 7 - i};
+     }},
+    {128,
+     {7, 8, 17, 16},
+     [](int i, int j) {
+       return TPoint{9 - i, 7 - j};
+     }},
+    {192,
+     {8, 7, 16, 17},
+     [](int i, int j) {
+       return TPoint{9 - j, i};
+     }},
+};
+
+TEST(Board, QuarterTurnsCoverExactlyTheTurnedPicture) {
+  TCaldraSheet sheet;
+  numbered(sheet, 10, 8);
+  for (const TurnCase& c : kTurnCases) {
+    TCaldraBoard board;
+    board.SetSize(25, 25);
+    board.DrawRotated(12, 12, sheet, sheet.GetBounds(), 5, 4, c.angle, 1.0);
+    Pixels want(25, std::vector<int>(25, 0));
+    for (int y = c.footprint.Top; y < c.footprint.Bottom; ++y) {
+      for (int x = c.footprint.Left; x < c.footprint.Right; ++x) {
+        const TPoint from = c.source(x - c.footprint.Left, y - c.footprint.Top);
+        want[y][x] = 10 * from.Y + from.X + 1;
+      }
+    }
+    EXPECT_EQ(pixels(board), want) << "angle " << int(c.angle);
+  }
+}
+
+// An eighth turn: a pixel whose centre lies inside the turned picture shows the source pixel
+// under it, and nothing is painted past the picture's edges and corners. Centres within a
+// hair of an edge, inside or outside the picture, may fall either way.
+TEST(Board, EighthTurnPaintsUpToTheEdgesOfTheTurnedPicture) {
+  TCaldraSheet sheet;
+  numbered(sheet, 10, 8);
+  TCaldraBoard board;
+  board.SetSize(25, 25);
+  board.DrawRotated(12, 12, sheet, sheet.GetBounds(), 5, 4, 32, 1.0);
+  const double k = std::sqrt(0.5);
+  const auto onEdge = [](double t) { return std::abs(t - std::round(t)) < 1e-3; };
+  int inside = 0;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 25; ++x) {
+      const double dx = x + 0.5 - 12, dy = y + 0.5 - 12;
+      const double u = (dx + dy) * k + 5, v = (dy - dx) * k + 4;
+      const double margin = std::min({u, 10 - u, v, 8 - v});
+      SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+      if (margin > 1e-3) {
+        if (onEdge(u) || onEdge(v)) {
+          EXPECT_NE(board.ScanLine(y)[x], 0);
+        } else {
+          EXPECT_EQ(board.ScanLine(y)[x], 10 * int(v) + int(u) + 1);
+        }
+        ++inside;
+      } else if (margin < -1e-3) {
+        EXPECT_EQ(board.ScanLine(y)[x], 0);
+      }
+    }
+  }
+  EXPECT_GT(inside, 70) << "about the picture's 80 pixels";
 }
 
 TEST(Board, RotatedDrawStaysInsideBoardAndSheet) {
@@ -396,19 +470,18 @@ void referenceRotated(TCaldraBoard& board, const TCaldraSheet& sheet, const TRec
                       int cy, int hw, int hh, uint8_t angle, double zoom) {
   const double s = CaldraSin(angle), c = CaldraCos(angle);
   const double w = src.Width(), h = src.Height();
-  const int x0 = int(std::trunc(cx - (hw * c - hh * s) * zoom));
-  const int y0 = int(std::trunc(cy - (hw * s + hh * c) * zoom));
-  const int x1 = int(std::trunc(x0 + w * c * zoom)), y1 = int(std::trunc(y0 + w * s * zoom));
-  const int x2 = int(std::trunc(x0 - h * s * zoom)), y2 = int(std::trunc(y0 + h * c * zoom));
-  const int x3 = int(std::trunc(x2 + w * c * zoom)), y3 = int(std::trunc(y2 + w * s * zoom));
-  const int minX = std::max(std::min({x0, x1, x2, x3}) - 1, 0);
-  const int minY = std::max(std::min({y0, y1, y2, y3}) - 1, 0);
-  const int maxX = std::min(std::max({x0, x1, x2, x3}) + 1, board.GetWidth());
-  const int maxY = std::min(std::max({y0, y1, y2, y3}) + 1, board.GetHeight());
+  const double x0 = cx - (hw * c - hh * s) * zoom, y0 = cy - (hw * s + hh * c) * zoom;
+  const double x1 = x0 + w * c * zoom, y1 = y0 + w * s * zoom;
+  const double x2 = x0 - h * s * zoom, y2 = y0 + h * c * zoom;
+  const double x3 = x2 + w * c * zoom, y3 = y2 + w * s * zoom;
+  const int minX = std::max(int(std::floor(std::min({x0, x1, x2, x3}))), 0);
+  const int minY = std::max(int(std::floor(std::min({y0, y1, y2, y3}))), 0);
+  const int maxX = std::min(int(std::ceil(std::max({x0, x1, x2, x3}))), board.GetWidth());
+  const int maxY = std::min(int(std::ceil(std::max({y0, y1, y2, y3}))), board.GetHeight());
   const auto dU = uint32_t(int32_t(std::trunc(65536 * c / zoom)));
   const auto dV = uint32_t(int32_t(std::trunc(-s * 65536 / zoom)));
   for (int y = minY; y < maxY; ++y) {
-    const double dx = minX - cx, dy = y - cy;
+    const double dx = minX + 0.5 - cx, dy = y + 0.5 - cy;
     auto u = uint32_t(int32_t(std::trunc(((dx * c + dy * s) / zoom + src.Left + hw) * 65536)));
     auto v = uint32_t(int32_t(std::trunc(((dx * -s + dy * c) / zoom + src.Top + hh) * 65536)));
     for (int x = minX; x < maxX; ++x, u += dU, v += dV) {

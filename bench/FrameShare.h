@@ -1,0 +1,10 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+// Reports one iteration's time as a share of a 60 Hz frame (16.7 ms): 0.25 is a quarter of
+// the frame. scripts/bench.sh prints it beside the time.
+inline void ReportFrameShare(benchmark::State& state) {
+  state.counters["frame_share"] = benchmark::Counter(
+      1.0 / 60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
