@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
+#include <optional>
 
 namespace {
 
@@ -32,88 +32,13 @@ int32_t roundToInt(double value) {
   return static_cast<int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
 }
 
-enum class Rule { kOpaque, kTransparent, kBlend, kNone };
-
-Rule ruleOf(const TCaldraSheet& sheet) {
-  if (sheet.FOpacity < 255) return sheet.FOpacity > 0 ? Rule::kBlend : Rule::kNone;
-  return sheet.FTransparent ? Rule::kTransparent : Rule::kOpaque;
-}
-
-// The pixel rule: below opacity 255 index 0 is never drawn and the weights are w and 257 - w.
-struct Painter {
-  const uint16_t* colors;
-  uint32_t weight;
-
-  template <Rule R>
-  void put(uint16_t& d, uint8_t index) const {
-    if constexpr (R == Rule::kOpaque) {
-      d = colors[index];
-    } else if constexpr (R == Rule::kTransparent) {
-      // A select rather than a branch: sprites mix index 0 and colour unpredictably.
-      const uint16_t keep = static_cast<uint16_t>(0u - (index == 0));
-      d = static_cast<uint16_t>((colors[index] & ~keep) | (d & keep));
-    } else if constexpr (R == Rule::kBlend) {
-      if (index == 0) return;
-      const uint32_t s = colors[index], u = d, w = weight, v = 257 - weight;
-      const uint32_t r = ((s >> 11) * w + (u >> 11) * v) >> 8;
-      const uint32_t g = (((s >> 5) & 63) * w + ((u >> 5) & 63) * v) >> 8;
-      const uint32_t b = ((s & 31) * w + (u & 31) * v) >> 8;
-      d = static_cast<uint16_t>((r << 11) | (g << 5) | b);
-    }
-  }
-};
-
-// One row of consecutive indices. The board row, the sheet row and the colour table never
-// overlap, which lets the compiler pipeline the table look-ups.
-template <Rule R>
-void paintRow(const Painter& painter, uint16_t* __restrict to, const uint8_t* __restrict from,
-              int32_t count) {
-  const Painter local{painter.colors, painter.weight};
-  for (int32_t i = 0; i < count; ++i) local.put<R>(to[i], from[i]);
-}
-
-// count board pixels of a row from the sheet columns the table names.
-template <Rule R>
-void paintSampled(const Painter& painter, uint16_t* __restrict to, const uint8_t* __restrict from,
-                  const int32_t* __restrict cols, int64_t count) {
-  const Painter local{painter.colors, painter.weight};
-  for (int64_t i = 0; i < count; ++i) local.put<R>(to[i], from[cols[i]]);
-}
-
-// n * width div span for n = start, start + 1, ... by addition, capped at maxColumn.
-struct ColumnWalk {
-  int64_t quotient, remainder, whole, part, span, maxColumn;
-
-  int64_t column() const { return std::min(quotient, maxColumn); }
-  void next() {
-    quotient += whole;
-    remainder += part;
-    if (remainder >= span) remainder -= span, ++quotient;
-  }
-};
-
-template <Rule R>
-void paintWalked(const Painter& painter, uint16_t* __restrict to, const uint8_t* __restrict row,
-                 int64_t firstColumn, ColumnWalk walk, int64_t count) {
-  const Painter local{painter.colors, painter.weight};
-  for (int64_t i = 0; i < count; ++i, walk.next())
-    local.put<R>(to[i], row[firstColumn + walk.column()]);
-}
-
-// Calls body with the rule as a compile-time constant, so the pixel loops carry no branch on it.
-template <typename Body>
-void withRule(const TCaldraSheet& sheet, Body body) {
-  const Painter painter{sheet.FColors.data(), static_cast<uint32_t>(sheet.FOpacity) + 1};
-  switch (ruleOf(sheet)) {
-    case Rule::kOpaque:
-      return body(painter, std::integral_constant<Rule, Rule::kOpaque>{});
-    case Rule::kTransparent:
-      return body(painter, std::integral_constant<Rule, Rule::kTransparent>{});
-    case Rule::kBlend:
-      return body(painter, std::integral_constant<Rule, Rule::kBlend>{});
-    case Rule::kNone:
-      return;
-  }
+// What a sheet draws with; nothing at opacity 0 and below.
+std::optional<SpanPaint> paintOf(const TCaldraSheet& sheet) {
+  if (sheet.FOpacity <= 0) return std::nullopt;
+  const PaintRule rule = sheet.FOpacity < 255 ? PaintRule::kBlend
+                         : sheet.FTransparent ? PaintRule::kTransparent
+                                              : PaintRule::kOpaque;
+  return SpanPaint{rule, sheet.FColors.data(), static_cast<uint32_t>(sheet.FOpacity) + 1};
 }
 
 // Destination offsets whose sample falls inside [0, limit): the samples grow with the offset,
@@ -256,23 +181,25 @@ void TCaldraBoard::CopyFrom(int X, int Y, const TCaldraBoard& Source, const TRec
   }
 }
 
+template <typename Spans>
 void TCaldraBoard::Draw(int X, int Y, TCaldraSheet& Sheet, const TRect& SrcRect) {
   int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, destX = X, destY = Y;
   int32_t w = widthOf(SrcRect), h = heightOf(SrcRect);
   ClipBlit(srcX, srcY, destX, destY, w, h, Sheet.FWidth, Sheet.FHeight, FWidth, FHeight);
   if (w <= 0 || h <= 0) return;
   HandOverBrightness(Sheet);
-  withRule(Sheet, [&](const Painter& painter, auto rule) {
-    for (int k = 0; k < h; ++k) {
-      paintRow<decltype(rule)::value>(painter, ScanLine(destY + k) + destX,
-                                      Sheet.ScanLine(srcY + k) + srcX, w);
-    }
-  });
+  const std::optional<SpanPaint> paint = paintOf(Sheet);
+  if (!paint) return;
+  for (int k = 0; k < h; ++k) {
+    Spans::paint(*paint, ScanLine(destY + k) + destX, w,
+                 RowSource{Sheet.ScanLine(srcY + k) + srcX});
+  }
 }
 
+template <typename Spans>
 void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const TRect& SrcRect) {
   if (widthOf(DestRect) == widthOf(SrcRect) && heightOf(DestRect) == heightOf(SrcRect)) {
-    Draw(DestRect.Left, DestRect.Top, Sheet, SrcRect);
+    Draw<Spans>(DestRect.Left, DestRect.Top, Sheet, SrcRect);
     return;
   }
   if (widthOf(DestRect) <= 0 || heightOf(DestRect) <= 0 || widthOf(SrcRect) <= 0 ||
@@ -299,27 +226,29 @@ void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const
                                          heightOf(DestRect));
   }
   const Run across = insideRun(cols, Sheet.FWidth), down = insideRun(rows, Sheet.FHeight);
-  withRule(Sheet, [&](const Painter& painter, auto rule) {
-    for (int32_t j = down.first; j < down.last; ++j) {
-      const uint8_t* from = Sheet.ScanLine(rows[j]);
-      paintSampled<decltype(rule)::value>(painter, ScanLine(destY + j) + destX + across.first, from,
-                                          cols.data() + across.first, across.last - across.first);
-    }
-  });
+  const std::optional<SpanPaint> paint = paintOf(Sheet);
+  if (!paint) return;
+  for (int32_t j = down.first; j < down.last; ++j) {
+    Spans::paint(*paint, ScanLine(destY + j) + destX + across.first, across.last - across.first,
+                 ColumnSource{Sheet.ScanLine(rows[j]), cols.data() + across.first});
+  }
 }
 
+template <typename Spans>
 void TCaldraBoard::DrawZoomed(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
                               int HalfWidth, int HalfHeight, double Zoom) {
   const int32_t left = roundToInt(CX - HalfWidth * Zoom);
   const int32_t top = roundToInt(CY - HalfHeight * Zoom);
   if (Zoom == 1) {
-    Draw(left, top, Sheet, SrcRect);
+    Draw<Spans>(left, top, Sheet, SrcRect);
     return;
   }
-  StretchDraw({left, top, roundToInt(CX + HalfWidth * Zoom), roundToInt(CY + HalfHeight * Zoom)},
-              Sheet, SrcRect);
+  StretchDraw<Spans>(
+      {left, top, roundToInt(CX + HalfWidth * Zoom), roundToInt(CY + HalfHeight * Zoom)}, Sheet,
+      SrcRect);
 }
 
+template <typename Spans>
 void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
                                int HalfWidth, int HalfHeight, uint8_t Angle, double Zoom) {
   if (!(Zoom > 0)) return;
@@ -345,27 +274,25 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   const int64_t left = std::max(SrcRect.Left, 0), right = std::min(SrcRect.Right, Sheet.FWidth);
   const int64_t top = std::max(SrcRect.Top, 0), bottom = std::min(SrcRect.Bottom, Sheet.FHeight);
   if (left >= right || top >= bottom || minX >= maxX) return;
-  const uint8_t* sheetPixels = Sheet.FPixels.data();
-  const int64_t sheetWidth = Sheet.FWidth;
-  withRule(Sheet, [&](const Painter& painter, auto rule) {
-    for (int32_t y = minY; y < maxY; ++y) {
-      // At pixel centres, quarter and half turns cover exactly the pixels they should.
-      const double dx = minX + 0.5 - CX, dy = y + 0.5 - CY;
-      const int64_t u0 = truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
-      const int64_t v0 = truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
-      const Run alongU = stepsInside(u0, dU, left << 16, right << 16, maxX - minX);
-      const Run alongV = stepsInside(v0, dV, top << 16, bottom << 16, maxX - minX);
-      const int32_t first = std::max(alongU.first, alongV.first);
-      const int32_t last = std::min(alongU.last, alongV.last);
-      int64_t u = u0 + first * dU, v = v0 + first * dV;
-      uint16_t* to = ScanLine(y) + minX;
-      for (int32_t k = first; k < last; ++k, u += dU, v += dV) {
-        painter.put<decltype(rule)::value>(to[k], sheetPixels[(v >> 16) * sheetWidth + (u >> 16)]);
-      }
-    }
-  });
+  const std::optional<SpanPaint> paint = paintOf(Sheet);
+  if (!paint) return;
+  for (int32_t y = minY; y < maxY; ++y) {
+    // At pixel centres, quarter and half turns cover exactly the pixels they should.
+    const double dx = minX + 0.5 - CX, dy = y + 0.5 - CY;
+    const int64_t u0 = truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
+    const int64_t v0 = truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
+    const Run alongU = stepsInside(u0, dU, left << 16, right << 16, maxX - minX);
+    const Run alongV = stepsInside(v0, dV, top << 16, bottom << 16, maxX - minX);
+    const int32_t first = std::max(alongU.first, alongV.first);
+    const int32_t last = std::min(alongU.last, alongV.last);
+    if (first >= last) continue;
+    Spans::paint(*paint, ScanLine(y) + minX + first, last - first,
+                 LineSource{Sheet.FPixels.data(), Sheet.FWidth, Sheet.FHeight, u0 + first * dU,
+                            v0 + first * dV, dU, dV});
+  }
 }
 
+template <typename Spans>
 void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
                              int HalfWidth, int HalfHeight, int Amplitude, int Wavelength,
                              uint8_t Phase, double Zoom) {
@@ -397,19 +324,33 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
   if (low >= high) return;
   const int64_t insideFirst = ceilDiv(low * span, srcW) - offset;
   const int64_t insideLast = high == srcW ? destW : ceilDiv(high * span, srcW) - offset;
-  withRule(Sheet, [&](const Painter& painter, auto rule) {
-    for (int32_t j = 0; j < destH; ++j) {
-      if (rows[j] < 0 || rows[j] >= Sheet.FHeight) continue;
-      const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
-      const int64_t shift =
-          truncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
-      const int64_t first = std::max<int64_t>({0, -int64_t{destX} - shift, insideFirst});
-      const int64_t last = std::min<int64_t>({destW, int64_t{FWidth} - destX - shift, insideLast});
-      if (first >= last) continue;
-      const int64_t start = (offset + first) * srcW;
-      ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
-      paintWalked<decltype(rule)::value>(painter, ScanLine(destY + j) + (destX + shift + first),
-                                         Sheet.ScanLine(rows[j]), srcX, walk, last - first);
-    }
-  });
+  const std::optional<SpanPaint> paint = paintOf(Sheet);
+  if (!paint) return;
+  for (int32_t j = 0; j < destH; ++j) {
+    if (rows[j] < 0 || rows[j] >= Sheet.FHeight) continue;
+    const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
+    const int64_t shift =
+        truncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
+    const int64_t first = std::max<int64_t>({0, -int64_t{destX} - shift, insideFirst});
+    const int64_t last = std::min<int64_t>({destW, int64_t{FWidth} - destX - shift, insideLast});
+    if (first >= last) continue;
+    const int64_t start = (offset + first) * srcW;
+    const ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
+    Spans::paint(*paint, ScanLine(destY + j) + (destX + shift + first),
+                 static_cast<int32_t>(last - first),
+                 WalkSource{Sheet.ScanLine(rows[j]), srcX, walk});
+  }
 }
+
+// The blits for both kinds of pixel loops.
+#define INSTANTIATE_BLITS(Spans)                                                                  \
+  template void TCaldraBoard::Draw<Spans>(int, int, TCaldraSheet&, const TRect&);                 \
+  template void TCaldraBoard::StretchDraw<Spans>(const TRect&, TCaldraSheet&, const TRect&);      \
+  template void TCaldraBoard::DrawZoomed<Spans>(int, int, TCaldraSheet&, const TRect&, int, int,  \
+                                                double);                                          \
+  template void TCaldraBoard::DrawRotated<Spans>(int, int, TCaldraSheet&, const TRect&, int, int, \
+                                                 uint8_t, double);                                \
+  template void TCaldraBoard::DrawWaved<Spans>(int, int, TCaldraSheet&, const TRect&, int, int,   \
+                                               int, int, uint8_t, double)
+INSTANTIATE_BLITS(ScalarSpans);
+INSTANTIATE_BLITS(VectorSpans);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/BoardSpans.h"
 #include "media/CaldraSheet.h"
 #include "media/Geometry.h"
 
@@ -43,13 +44,19 @@ class TCaldraBoard {
   void CopyFrom(int X, int Y, const TCaldraBoard& Source, const TRect& SrcRect);
 
   // Sheet blits: colours come from the sheet's table after the board's brightness is handed
-  // to the sheet; opacity below 255 blends and never paints index 0.
+  // to the sheet; opacity below 255 blends and never paints index 0. Spans picks the pixel
+  // loops: the board's own vector code, or ScalarSpans, the plain code it matches bit for bit.
+  template <typename Spans = VectorSpans>
   void Draw(int X, int Y, TCaldraSheet& Sheet, const TRect& SrcRect);
+  template <typename Spans = VectorSpans>
   void StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const TRect& SrcRect);
+  template <typename Spans = VectorSpans>
   void DrawZoomed(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect, int HalfWidth,
                   int HalfHeight, double Zoom);
+  template <typename Spans = VectorSpans>
   void DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect, int HalfWidth,
                    int HalfHeight, uint8_t Angle, double Zoom);
+  template <typename Spans = VectorSpans>
   void DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect, int HalfWidth,
                  int HalfHeight, int Amplitude, int Wavelength, uint8_t Phase, double Zoom);
 

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+// The pixel rule of the sheet blits over one run of board pixels, fed by a source of sheet
+// indices. Colours come from the sheet's 565 table. Opaque writes every index; transparent
+// skips index 0; the blend (opacity 1..254) never paints index 0 and mixes each channel as
+// (s * w + d * (257 - w)) >> 8 with w = opacity + 1.
+
+enum class PaintRule { kOpaque, kTransparent, kBlend };
+
+struct SpanPaint {
+  PaintRule rule;
+  const uint16_t* table;  // 256 entries
+  uint32_t weight;        // opacity + 1; read by the blend only
+};
+
+// The index sources, one for each way a blit walks the sheet. next() hands out the index of
+// the next board pixel.
+
+// Consecutive indices of a sheet row.
+struct RowSource {
+  const uint8_t* from;
+
+  uint8_t next() { return *from++; }
+};
+
+// The sheet columns a table names, on one row.
+struct ColumnSource {
+  const uint8_t* row;
+  const int32_t* cols;
+
+  uint8_t next() { return row[*cols++]; }
+};
+
+// n * width div span for n = start, start + 1, ... by addition, capped at maxColumn.
+struct ColumnWalk {
+  int64_t quotient, remainder, whole, part, span, maxColumn;
+
+  int64_t column() const { return std::min(quotient, maxColumn); }
+  void step() {
+    quotient += whole;
+    remainder += part;
+    if (remainder >= span) remainder -= span, ++quotient;
+  }
+};
+
+// Stepped columns of one row, from firstColumn on.
+struct WalkSource {
+  const uint8_t* row;
+  int64_t firstColumn;
+  ColumnWalk walk;
+
+  uint8_t next() {
+    const uint8_t index = row[firstColumn + walk.column()];
+    walk.step();
+    return index;
+  }
+};
+
+// A straight line through the sheet in 16.16 fixed point: every sample must lie inside it.
+struct LineSource {
+  const uint8_t* pixels;
+  int64_t width, height;  // of the sheet
+  int64_t u, v, dU, dV;
+
+  uint8_t next() {
+    const uint8_t index = pixels[(v >> 16) * width + (u >> 16)];
+    u += dU, v += dV;
+    return index;
+  }
+};
+
+// One pixel at a time: the reference, and the board's own code on processors without SSE2.
+struct ScalarSpans {
+  template <typename Source>
+  static void paint(const SpanPaint& paint, uint16_t* to, int32_t count, Source source);
+};
+
+#if defined(__SSE2__)
+// Eight pixels at a time in SSE2, which every x86-64 processor has: bit for bit the same
+// result as ScalarSpans.
+struct VectorSpans {
+  template <typename Source>
+  static void paint(const SpanPaint& paint, uint16_t* to, int32_t count, Source source);
+};
+#else
+struct VectorSpans : ScalarSpans {};
+#endif
