@@ -76,7 +76,7 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-enum Kind { kOpaque, kTransparent, kHalf, kStretched, kRotated, kWaved };
+enum Kind { kOpaque, kTransparent, kHalf, kStretched, kRotated, kRotatedOpaque, kWaved };
 
 void BM_Draw(benchmark::State& state, Kind kind) {
   TCaldraBoard board;
@@ -84,7 +84,7 @@ void BM_Draw(benchmark::State& state, Kind kind) {
   TCaldraSheet sheet;
   fillSheet(sheet, kind == kStretched ? kWidth / 2 : kWidth,
             kind == kStretched ? kHeight / 2 : kHeight);
-  sheet.FTransparent = kind != kOpaque;
+  sheet.FTransparent = kind != kOpaque && kind != kRotatedOpaque;
   sheet.FOpacity = kind == kHalf ? 128 : 255;
   const auto draw = [&] {
     switch (kind) {
@@ -92,6 +92,7 @@ void BM_Draw(benchmark::State& state, Kind kind) {
         board.StretchDraw({0, 0, kWidth, kHeight}, sheet, sheet.GetBounds());
         break;
       case kRotated:
+      case kRotatedOpaque:
         board.DrawRotated(160, 120, sheet, sheet.GetBounds(), 160, 120, 32, 1.0);
         break;
       case kWaved:
@@ -113,6 +114,7 @@ BENCHMARK_CAPTURE(BM_Draw, transparent, kTransparent);
 BENCHMARK_CAPTURE(BM_Draw, opacity128, kHalf);
 BENCHMARK_CAPTURE(BM_Draw, stretched2x, kStretched);
 BENCHMARK_CAPTURE(BM_Draw, rotated45, kRotated);
+BENCHMARK_CAPTURE(BM_Draw, rotated45opaque, kRotatedOpaque);
 BENCHMARK_CAPTURE(BM_Draw, waved, kWaved);
 
 }  // namespace

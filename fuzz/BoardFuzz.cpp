@@ -1,6 +1,9 @@
 // Drives every sheet blit with arbitrary geometry: whatever the rectangles, zoom, angle and
-// wave, a draw must stay inside the board and read only inside the sheet.
+// wave, a draw must stay inside the board and read only inside the sheet, and the board's
+// vector pixel loops must paint exactly what the plain ones paint.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -35,43 +38,78 @@ TRect rect(Bytes& in) {
   return {in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
 }
 
+// A blit's arguments, read once so that both kinds of pixel loops get the same ones.
+struct Blit {
+  uint8_t kind;
+  int32_t x, y, halfWidth, halfHeight, amplitude, wavelength;
+  TRect src, dest;
+  uint8_t angle;
+  double zoom;
+};
+
+Blit readBlit(Bytes& in) {
+  Blit b{};
+  b.kind = in.byte() % 5;
+  b.x = in.coordinate();
+  b.y = in.coordinate();
+  b.src = rect(in);
+  b.dest = rect(in);
+  b.halfWidth = in.coordinate();
+  b.halfHeight = in.coordinate();
+  b.amplitude = in.coordinate();
+  b.wavelength = in.coordinate();
+  b.angle = in.byte();
+  b.zoom = in.zoom();
+  return b;
+}
+
+template <typename Spans>
+void draw(TCaldraBoard& board, TCaldraSheet& sheet, const Blit& b) {
+  switch (b.kind) {
+    case 0:
+      return board.Draw<Spans>(b.x, b.y, sheet, b.src);
+    case 1:
+      return board.StretchDraw<Spans>(b.dest, sheet, b.src);
+    case 2:
+      return board.DrawZoomed<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.zoom);
+    case 3:
+      return board.DrawRotated<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.angle,
+                                      b.zoom);
+    default:
+      return board.DrawWaved<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.amplitude,
+                                    b.wavelength, b.angle, b.zoom);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   TCaldraSheet sheet;
   sheet.SetSize(1 + in.byte() % 40, 1 + in.byte() % 40);
-  for (size_t i = 0; i < sheet.FPixels.size(); ++i) sheet.FPixels[i] = static_cast<uint8_t>(i * 7);
-  sheet.FTransparent = in.byte() & 1;
-  sheet.FOpacity = in.byte() + 50;
-  TCaldraBoard board;
-  board.SetSize(64, 48);
-  board.FBrightness = in.byte();
-  switch (in.byte() % 6) {
-    case 0:
-      board.Draw(in.coordinate(), in.coordinate(), sheet, rect(in));
-      break;
-    case 1:
-      board.StretchDraw(rect(in), sheet, rect(in));
-      break;
-    case 2:
-      board.DrawZoomed(in.coordinate(), in.coordinate(), sheet, rect(in), in.coordinate(),
-                       in.coordinate(), in.zoom());
-      break;
-    case 3:
-      board.DrawRotated(in.coordinate(), in.coordinate(), sheet, rect(in), in.coordinate(),
-                        in.coordinate(), in.byte(), in.zoom());
-      break;
-    case 4:
-      board.DrawWaved(in.coordinate(), in.coordinate(), sheet, rect(in), in.coordinate(),
-                      in.coordinate(), in.coordinate(), in.coordinate(), in.byte(), in.zoom());
-      break;
-    default:
-      board.FillRect(rect(in), in.byte() * 0x10101u);
-      TCaldraBoard other;
-      other.SetSize(in.byte() % 70, in.byte() % 50);
-      board.CopyFrom(in.coordinate(), in.coordinate(), other, rect(in));
-      break;
+  const uint8_t step = in.byte();
+  for (size_t i = 0; i < sheet.FPixels.size(); ++i) {
+    sheet.FPixels[i] = static_cast<uint8_t>(i * step % 5 == 0 ? 0 : i * 7);
   }
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, i * 3, i * 5, i * 11);
+  sheet.FTransparent = in.byte() & 1;
+  sheet.FOpacity = in.byte() * 3 / 2 - 60;  // below 0 to past 255
+  TCaldraBoard board, plain;
+  board.SetSize(64, 48);
+  plain.SetSize(64, 48);
+  for (int i = 0; i < 64 * 48; ++i)
+    board.Bits()[i] = plain.Bits()[i] = static_cast<uint16_t>(i * 37);
+  board.FBrightness = plain.FBrightness = in.byte();
+  if (in.byte() % 6 == 5) {
+    board.FillRect(rect(in), in.byte() * 0x10101u);
+    TCaldraBoard other;
+    other.SetSize(in.byte() % 70, in.byte() % 50);
+    board.CopyFrom(in.coordinate(), in.coordinate(), other, rect(in));
+    return 0;
+  }
+  const Blit blit = readBlit(in);
+  draw<VectorSpans>(board, sheet, blit);
+  draw<ScalarSpans>(plain, sheet, blit);
+  if (!std::equal(board.Bits(), board.Bits() + 64 * 48, plain.Bits())) std::abort();
   return 0;
 }

@@ -50,19 +50,32 @@ void putEach(const SpanPaint& paint, uint16_t* __restrict to, int32_t count, Sou
 
 #if defined(__SSE2__)
 
-// The next eight indices packed into a word, the first in the lowest byte.
-template <typename Source>
-[[gnu::always_inline]] inline uint64_t packEight(Source& source) {
+// Eight indices, one by one for the table look-ups and packed into a word, the first in the
+// lowest byte, for the tests of index 0.
+struct Eight {
+  uint32_t at[8];
+  uint64_t word;
+};
+
+[[gnu::always_inline]] inline uint64_t pack(const uint32_t (&at)[8]) {
   uint64_t word = 0;
-  for (int k = 0; k < 8; ++k) word |= uint64_t{source.next()} << (8 * k);
+  for (int k = 0; k < 8; ++k) word |= uint64_t{at[k]} << (8 * k);
   return word;
+}
+
+template <typename Source>
+[[gnu::always_inline]] inline Eight nextEight(Source& source) {
+  Eight eight;
+  for (uint32_t& index : eight.at) index = source.next();
+  eight.word = pack(eight.at);
+  return eight;
 }
 
 template <typename Source>
 class Eights {
  public:
   explicit Eights(Source& source) : source_(source) {}
-  [[gnu::always_inline]] uint64_t next() { return packEight(source_); }
+  [[gnu::always_inline]] Eight next() { return nextEight(source_); }
 
  private:
   Source& source_;
@@ -72,11 +85,13 @@ template <>
 class Eights<RowSource> {
  public:
   explicit Eights(RowSource& source) : source_(source) {}
-  [[gnu::always_inline]] uint64_t next() {
-    uint64_t word;
-    std::memcpy(&word, source_.from, 8);
+  [[gnu::always_inline]] Eight next() {
+    const uint8_t* from = source_.from;
     source_.from += 8;
-    return word;
+    Eight eight;
+    for (int k = 0; k < 8; ++k) eight.at[k] = from[k];
+    std::memcpy(&eight.word, from, 8);
+    return eight;
   }
 
  private:
@@ -99,11 +114,14 @@ class Eights<LineSource> {
         stepV_(_mm_set1_epi32(static_cast<int32_t>(source.dV * 8))),
         widthAndOne_(_mm_set1_epi32(static_cast<int32_t>(source.width | (1 << 16)))) {}
 
-  [[gnu::always_inline]] uint64_t next() {
-    if (!small_) return packEight(source_);
-    const uint64_t word = four(0) | (four(1) << 32);
+  [[gnu::always_inline]] Eight next() {
+    if (!small_) return nextEight(source_);
+    Eight eight;
+    four(0, eight.at);
+    four(1, eight.at + 4);
+    eight.word = pack(eight.at);
     source_.u += 8 * source_.dU, source_.v += 8 * source_.dV;
-    return word;
+    return eight;
   }
 
  private:
@@ -114,8 +132,8 @@ class Eights<LineSource> {
     return _mm_setr_epi32(at(0), at(1), at(2), at(3));
   }
 
-  // The indices under lanes half, packed, and those lanes moved on by eight samples.
-  [[gnu::always_inline]] uint64_t four(int half) {
+  // The indices under lanes half, and those lanes moved on by eight samples.
+  [[gnu::always_inline]] void four(int half, uint32_t* at) {
     const __m128i whole = _mm_or_si128(_mm_srli_epi32(v_[half], 16),
                                        _mm_slli_epi32(_mm_srli_epi32(u_[half], 16), 16));
     const __m128i offsets = _mm_madd_epi16(whole, widthAndOne_);
@@ -125,8 +143,10 @@ class Eights<LineSource> {
     const auto high =
         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
     const uint8_t* pixels = source_.pixels;
-    return uint64_t{pixels[low & 0xFFFFFFFF]} | (uint64_t{pixels[low >> 32]} << 8) |
-           (uint64_t{pixels[high & 0xFFFFFFFF]} << 16) | (uint64_t{pixels[high >> 32]} << 24);
+    at[0] = pixels[low & 0xFFFFFFFF];
+    at[1] = pixels[low >> 32];
+    at[2] = pixels[high & 0xFFFFFFFF];
+    at[3] = pixels[high >> 32];
   }
 
   LineSource& source_;
@@ -135,18 +155,17 @@ class Eights<LineSource> {
   __m128i stepU_, stepV_, widthAndOne_;
 };
 
-// The table colours of eight packed indices. SSE2 has no gather; inserting each looked-up
-// colour into its lane beats assembling them in general registers.
-[[gnu::always_inline]] inline __m128i lookUp(const uint16_t* table, uint64_t indices) {
-  const auto at = [&](int k) { return table[(indices >> (8 * k)) & 255]; };
-  __m128i v = _mm_cvtsi32_si128(at(0));
-  v = _mm_insert_epi16(v, at(1), 1);
-  v = _mm_insert_epi16(v, at(2), 2);
-  v = _mm_insert_epi16(v, at(3), 3);
-  v = _mm_insert_epi16(v, at(4), 4);
-  v = _mm_insert_epi16(v, at(5), 5);
-  v = _mm_insert_epi16(v, at(6), 6);
-  return _mm_insert_epi16(v, at(7), 7);
+// The table colours of eight indices. SSE2 has no gather: each looked-up colour is inserted
+// into its lane, in two halves so that the inserts need not wait for one another.
+[[gnu::always_inline]] inline __m128i lookUp(const uint16_t* table, const uint32_t (&at)[8]) {
+  __m128i low = _mm_cvtsi32_si128(table[at[0]]), high = _mm_cvtsi32_si128(table[at[4]]);
+  low = _mm_insert_epi16(low, table[at[1]], 1);
+  high = _mm_insert_epi16(high, table[at[5]], 1);
+  low = _mm_insert_epi16(low, table[at[2]], 2);
+  high = _mm_insert_epi16(high, table[at[6]], 2);
+  low = _mm_insert_epi16(low, table[at[3]], 3);
+  high = _mm_insert_epi16(high, table[at[7]], 3);
+  return _mm_unpacklo_epi64(low, high);
 }
 
 // One 5- or 6-bit channel of eight pixels: (s * w + d * v) >> 8, at most 63 * 257 < 2^16.
@@ -177,14 +196,15 @@ struct Blender {
 
 template <PaintRule R>
 [[gnu::always_inline]] inline void putEight(const uint16_t* table, const Blender& blend,
-                                            uint16_t* to, uint64_t indices) {
+                                            uint16_t* to, const Eight& eight) {
   __m128i* const target = reinterpret_cast<__m128i*>(to);
   if constexpr (R == PaintRule::kOpaque) {
-    _mm_storeu_si128(target, lookUp(table, indices));
+    _mm_storeu_si128(target, lookUp(table, eight.at));
   } else {
-    if (indices == 0) return;  // the clear parts of a sprite cost no look-up
-    const __m128i s = lookUp(table, indices), d = _mm_loadu_si128(target);
-    _mm_storeu_si128(target, keepUnderZero(R == PaintRule::kBlend ? blend(s, d) : s, d, indices));
+    if (eight.word == 0) return;  // the clear parts of a sprite cost no look-up
+    const __m128i s = lookUp(table, eight.at), d = _mm_loadu_si128(target);
+    const __m128i paint = R == PaintRule::kBlend ? blend(s, d) : s;
+    _mm_storeu_si128(target, keepUnderZero(paint, d, eight.word));
   }
 }
 

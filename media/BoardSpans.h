@@ -13,11 +13,11 @@ enum class PaintRule { kOpaque, kTransparent, kBlend };
 struct SpanPaint {
   PaintRule rule;
   const uint16_t* table;  // 256 entries
-  uint32_t weight;        // opacity + 1; read by the blend only
+  uint32_t weight;        // opacity + 1, so 2..255 for the blend; read by the blend only
 };
 
 // The index sources, one for each way a blit walks the sheet. next() hands out the index of
-// the next board pixel.
+// the next board pixel; every sample a blit asks for lies inside the sheet.
 
 // Consecutive indices of a sheet row.
 struct RowSource {
@@ -59,7 +59,7 @@ struct WalkSource {
   }
 };
 
-// A straight line through the sheet in 16.16 fixed point: every sample must lie inside it.
+// A straight line through the sheet in 16.16 fixed point.
 struct LineSource {
   const uint8_t* pixels;
   int64_t width, height;  // of the sheet
@@ -71,6 +71,8 @@ struct LineSource {
     return index;
   }
 };
+
+// paint() puts count pixels from to on through the rule; one kernel serves every source.
 
 // One pixel at a time: the reference, and the board's own code on processors without SSE2.
 struct ScalarSpans {

@@ -334,11 +334,17 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
     const int64_t first = std::max<int64_t>({0, -int64_t{destX} - shift, insideFirst});
     const int64_t last = std::min<int64_t>({destW, int64_t{FWidth} - destX - shift, insideLast});
     if (first >= last) continue;
+    uint16_t* to = ScanLine(destY + j) + (destX + shift + first);
+    const auto count = static_cast<int32_t>(last - first);
+    const uint8_t* row = Sheet.ScanLine(rows[j]);
+    // One sheet column per board column, short of the cap: a plain run of the row.
+    if (srcW == span && offset + last <= srcW) {
+      Spans::paint(*paint, to, count, RowSource{row + (srcX + offset + first)});
+      continue;
+    }
     const int64_t start = (offset + first) * srcW;
     const ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
-    Spans::paint(*paint, ScanLine(destY + j) + (destX + shift + first),
-                 static_cast<int32_t>(last - first),
-                 WalkSource{Sheet.ScanLine(rows[j]), srcX, walk});
+    Spans::paint(*paint, to, count, WalkSource{row, srcX, walk});
   }
 }
 
