@@ -37,8 +37,6 @@ constexpr int32_t kPassCounter = 0x40;
 constexpr int32_t kPassSides = 0x0F;
 constexpr std::array<int32_t, 6> kPanSteps{4, 8, 16, 32, 64, 128};
 
-constexpr int32_t kAlwaysWritten = std::numeric_limits<int32_t>::max();
-
 // The passability bit of a tile's side that faces the given direction, and of the opposite side.
 int32_t sideToward(int32_t direction) {
   static constexpr std::array<int32_t, 4> kSide{kPassUp, kPassRight, kPassDown, kPassLeft};
@@ -68,7 +66,7 @@ int32_t shortestOffset(int32_t offset, bool loops, int32_t tiles) {
   const int32_t size = tiles * kTileUnits;
   if (!loops || size <= 0) return offset;
   int32_t rest = ((offset % size) + size) % size;
-  if (rest >= size - size / 2) rest -= size;
+  if (rest >= size / 2) rest -= size;
   return rest;
 }
 
@@ -104,6 +102,24 @@ bool vehicleStandsAt(const TQelgShip* vehicle, int32_t mapId, int32_t x, int32_t
 }
 
 }  // namespace
+
+double EncounterChance(int32_t Rate, int64_t Sum, int64_t Steps) {
+  if (Steps == 0) return 0;
+  const double n = static_cast<double>(Steps);
+  double factor;
+  if (Sum < 20 * Steps) {
+    factor = 1 / n / 2;
+  } else if (Sum < 50 * Steps) {
+    factor = 1 / n / 1.5;
+  } else if (Sum < 100 * Steps) {
+    factor = 1 / n / 1.2;
+  } else if (Sum < 200 * Steps) {
+    factor = 1.2 / n;
+  } else {
+    factor = 1.5 / n;
+  }
+  return Rate * factor / 100;
+}
 
 int32_t PanSpeedTable(int32_t Speed) {
   return kPanSteps[static_cast<size_t>(std::clamp(Speed, 1, 6) - 1)];
@@ -496,20 +512,7 @@ void TQelgParty::CheckEncounter() {
   const TQelGroundItem* terrain = terrainAt(*this);
   const int32_t rate = terrain ? terrain->FEncounterRate : 0;
   FEncounterSum = clampToInt32(int64_t{FEncounterSum} + rate);
-  const double n = static_cast<double>(steps);
-  double factor;
-  if (FEncounterSum < 20 * steps) {
-    factor = 1 / n / 2;
-  } else if (FEncounterSum < 50 * steps) {
-    factor = 1 / n / 1.5;
-  } else if (FEncounterSum < 100 * steps) {
-    factor = 1 / n / 1.2;
-  } else if (FEncounterSum < 200 * steps) {
-    factor = 1.2 / n;
-  } else {
-    factor = 1.5 / n;
-  }
-  const double chance = rate * factor / 100;
+  const double chance = EncounterChance(rate, FEncounterSum, steps);
   if (chance * 1000 > Random(1000)) {
     FEncounterSum = 0;
     FEncounterPending = 1;
@@ -550,6 +553,8 @@ void TQelgParty::StartRandomBattle() {
 bool TQelgParty::BoardOrLeaveVehicle() {
   if (FDirection > kDirLeft) FDirection = FFacing;
   const int32_t direction = FDirection;
+  // A damaged save may hold any facing.
+  if (direction > kDirLeft) return false;
   const int32_t aheadX = GameMap->WrapX(FX + DirectionDX(direction));
   const int32_t aheadY = GameMap->WrapY(FY + DirectionDY(direction));
   if (FAboard && FVehicle == kVehicleAirship) {

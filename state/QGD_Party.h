@@ -8,6 +8,11 @@
 
 class TQelgShip;
 
+// The chance of a random battle on a step onto ground of that encounter rate (percent), with
+// Sum the rates of the steps since the last battle (this one's included) and Steps the map's
+// encounter steps: it grows as the steps without a battle add up.
+double EncounterChance(int32_t Rate, int64_t Sum, int64_t Steps);
+
 // The pan movement per frame, in 1/16 pixel, of pan speeds 1 to 6; other speeds take the
 // nearest entry.
 int32_t PanSpeedTable(int32_t Speed);
