@@ -180,12 +180,6 @@ uint8_t& TQelgScriptData::BranchByte(int32_t Indent) {
   return FBranchPath[Indent];
 }
 
-const TQelEventScriptLine& TQelgScriptData::CurrentLine() const {
-  const TQelEventScriptLine* line = FScript.LineAt(FLineIndex);
-  if (!line) throw EListError(FLineIndex);
-  return *line;
-}
-
 TQelgScriptData& TQelgScriptDataList::GetFrame(int32_t Index) const {
   TQelgScriptData* frame = Index >= 0 ? ItemAt(Index) : nullptr;
   if (!frame) throw std::runtime_error(kInvalidEvent);
@@ -259,7 +253,7 @@ void TQelgBaseScripter::LoadFromStream(TStream& Stream) {
 void TQelgBaseScripter::RetireFrames(int32_t Keep) {
   auto& items = FFrames.FItems;
   while (static_cast<int32_t>(items.size()) > std::max(Keep, 0)) {
-    static_cast<TQelgScriptData&>(*items.back()).Clear();
+    static_cast<TQelgScriptData&>(*items.back()).CancelResultCells();
     if (FStepDepth > 0) FRetired.push_back(std::move(items.back()));
     items.pop_back();
   }
@@ -315,7 +309,7 @@ bool TQelgBaseScripter::Step() {
   const TQelEventScriptLine& line = frame.CurrentLine();
   if (HeldByMessageWindow(line.FCode)) return false;
   ++frame.FLineIndex;
-  if (TQelgCommandHandler handler = ScriptCommandTable().Find(line.FCode)) {
+  if (TQelgCommandHandler handler = FCommands.Find(line.FCode)) {
     (this->*handler)(frame, line);
   }
   return true;
@@ -737,8 +731,9 @@ void TQelgBaseScripter::CmdCallEvent(TQelgScriptData& Frame, const TQelEventScri
 }
 
 void TQelgBaseScripter::CmdComment(TQelgScriptData& Frame, const TQelEventScriptLine&) {
-  while (const TQelEventScriptLine* next = Frame.FScript.LineAt(Frame.FLineIndex)) {
-    if (next->FCode != kCodeCommentLine) return;
+  const auto& lines = Frame.FScript.FLines;
+  while (Frame.FLineIndex >= 0 && Frame.FLineIndex < static_cast<int32_t>(lines.size()) &&
+         lines[Frame.FLineIndex]->FCode == kCodeCommentLine) {
     ++Frame.FLineIndex;
   }
 }

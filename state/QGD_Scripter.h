@@ -52,8 +52,13 @@ class TQelgScriptData : public TCatalogItem {
   TResultCell ResultCell(int32_t Indent);
   // The branch byte at that indent, the path grown to hold it.
   uint8_t& BranchByte(int32_t Indent);
+  // Every cell handed out so far goes dead: the frame is ending.
+  void CancelResultCells() { FCells.Cancel(); }
   // The line at FLineIndex; the list's index error outside the script.
-  const TQelEventScriptLine& CurrentLine() const;
+  const TQelEventScriptLine& CurrentLine() const {
+    if (FLineIndex < 0 || FLineIndex >= FScript.Count()) throw EListError(FLineIndex);
+    return *FScript.FLines[FLineIndex];
+  }
 
   int32_t FScriptSize = 0;
   std::vector<uint8_t> FScriptBytes;
@@ -128,7 +133,10 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   virtual void EndFrame();
 
   bool IsRunning() const { return FFrames.Count() > 0; }
-  TQelgScriptData& TopFrame() const { return FFrames.GetFrame(FFrames.Count() - 1); }
+  TQelgScriptData& TopFrame() const {
+    if (FFrames.FItems.empty()) return FFrames.GetFrame(-1);
+    return static_cast<TQelgScriptData&>(*FFrames.FItems.back());
+  }
   // Clears, then runs a copy of the script as the one frame.
   void StartScript(int32_t EventId, const TQelEventScriptList& Script);
   // True when a line was consumed, false when a blocking rule held.
@@ -140,6 +148,10 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   int32_t ReadKeyCode(bool Waiting) const;
   // Moves the line index on to the next line at the given line's indent, not past it.
   void SkipToSameIndent(TQelgScriptData& Frame, const TQelEventScriptLine& Line);
+
+  // The handlers. One may end or clear its own frame (a page refresh clears the interpreter of
+  // the event whose page changes): the frame and the line stay readable until the step is over,
+  // but the handler must not go on running the script through them.
 
   // Flow.
   void CmdEndOfScript(TQelgScriptData& Frame, const TQelEventScriptLine& Line);
@@ -310,6 +322,7 @@ class TQelgBaseScripter : public TCatalogBaseItem {
 
   // Chunk 22 as read, before it is decoded.
   std::vector<uint8_t> FKeyInputChunk;
+  const TQelgCommandTable& FCommands = ScriptCommandTable();
   int32_t FStepDepth = 0;
   std::vector<std::unique_ptr<TCatalogItem>> FRetired;
 };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct FlowCase {
   std::vector<int32_t> marks;
   int maxSteps = 100;
 };
+
+void PrintTo(const FlowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FlowTest : public ScripterTest, public testing::WithParamInterface<FlowCase> {};
 
