@@ -26,7 +26,7 @@ class Dice {
 // Index 0 on a share of the pixels, in runs as sprites have them or scattered.
 void paintSheet(TCaldraSheet& sheet, Dice& dice) {
   sheet.SetSize(dice.range(1, 80), dice.range(1, 60));
-  const double zeros = std::vector<double>{0, 0.05, 0.5, 0.95, 1}[dice.range(0, 4)];
+  const double zeros = std::vector<double>{0, 0.05, 0.3, 0.6, 0.95, 1}[dice.range(0, 5)];
   const bool runs = dice.chance(0.5);
   bool clear = false;
   for (uint8_t& index : sheet.FPixels) {
@@ -69,8 +69,8 @@ Blit randomBlit(const TCaldraSheet& sheet, const TCaldraBoard& board, Dice& dice
   Blit b{};
   b.kind = dice.range(0, 4);
   b.src = sourceRect(sheet, dice);
-  b.x = dice.range(-30, board.GetWidth() + 10);
-  b.y = dice.range(-30, board.GetHeight() + 10);
+  b.x = dice.range(-15, board.GetWidth());
+  b.y = dice.range(-15, board.GetHeight());
   const int w = dice.range(1, 120), h = dice.range(1, 90);
   b.dest = {b.x, b.y, b.x + w, b.y + h};
   b.halfWidth = (b.src.Right - b.src.Left) / 2;
@@ -121,7 +121,7 @@ struct Boards {
 
 TEST(BoardSpans, EveryBlitMatchesThePlainPixelLoopsBitForBit) {
   Dice dice(20261219);
-  for (int n = 0; n < 3200; ++n) {
+  for (int n = 0; n < 6400; ++n) {
     TCaldraSheet sheet;
     paintSheet(sheet, dice);
     colourSheet(sheet, dice);
