@@ -173,7 +173,6 @@ TEST_F(FieldTest, CharactersDrawByLayerThenRowThenOthersBeforeThePartyThenColumn
 // above the characters, the party and the boat, tiles drawn over the characters, rain, a
 // picture, the message window and the timer above it.
 TEST_F(FieldTest, TheFieldDrawsEveryLayerInItsOrder) {
-  RandomSeed(7);
   writePicture("Panorama\\Sky.png", 64, 48, 3);
   writePicture("Picture\\Pic.png", 24, 24, 4);
   TQelMap& map = *world.maps[kHome];
@@ -196,13 +195,18 @@ TEST_F(FieldTest, TheFieldDrawsEveryLayerInItsOrder) {
   world.enter(kHome, 9, 7);
   GameBoat->Clear();
   GameBoat->SetPosition(kHome, 11, 8);
-  GameScreen->SetWeather(TQelgScreen::kWeatherRain, 2);
   GamePicture->GetItem(1).Show("Pic", 260, 60, false, 100, 0, false, 100, 100, 100, 100, 0, 0);
   GamePartyInfo->SetTimer(75);
   GamePartyInfo->StartTimer(true, false);
   GameSystem->FMessagePosition = 2;
   GameScripter->StartScript(0, Script({{10110, 0, {}, "Every layer"}}));
-  world.runFrames(40);
+  world.runFrames(37);
+  // The rain's drops come from the random source: placed afresh from a seed, they fall the same
+  // every run.
+  RandomSeed(7);
+  GameScreen->Clear();
+  GameScreen->SetWeather(TQelgScreen::kWeatherRain, 2);
+  world.runFrames(3);
   EXPECT_EQ(fixtures::compareWithGolden(*GameDraw->FBoard, "field-layers",
                                         "tests/scenes/golden/field-layers.png"),
             "");
