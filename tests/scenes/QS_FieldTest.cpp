@@ -284,4 +284,12 @@ TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
   EXPECT_TRUE(field.FEntered);
 }
 
+TEST_F(FieldTest, TheRideCommandBoardsTheAirshipThePartyStandsOn) {
+  world.enter(kHome, 2, 2);
+  GameAirship->SetPosition(kHome, 2, 2);
+  GameScripter->StartScript(0, Script({{10840, 0}}));
+  world.runFrames(2);
+  EXPECT_EQ(GameParty->GetVehicle(), GameAirship);
+}
+
 }  // namespace
