@@ -16,6 +16,7 @@ WindowWorld::WindowWorld() {
   GamePartyLink = nullptr;
   pool.create();
   window.create();
+  field.create();
   GameScenes = &link;
   TestPlayMode = false;
   sonrel.clear();
