@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "data/GlobalSlot.h"
 #include "data/StreamUtils.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Screen.h"
@@ -312,8 +311,6 @@ TEST_F(PlayerTest, ItemUseNeedsTheHeroExceptForMedicine) {
 }
 
 TEST_F(PlayerTest, WalkingConditionsHurtButNeverKill) {
-  GlobalSlot<TQelgScreen> screen(GameScreen);
-  screen.create();
   TQelgPlayerItem& alex = hero(kAlex);
   alex.AddCondition(kPoison);
   alex.FHp = 5;
@@ -484,6 +481,16 @@ TEST_F(PlayerTest, CountsBeyondTheirBlocksAreCutToThem) {
   TQelgPlayerItem copy(kAlex);
   loadRecord(copy, recordBytes(alex));
   EXPECT_EQ(copy.GetSkillCount(), 3);
+}
+
+TEST_F(PlayerTest, HpAndMpBeyondTheMaximaAreCutOnLoading) {
+  TQelgPlayerItem& alex = hero(kAlex);
+  // 71: HP 5000; 72: MP -3.
+  loadRecord(alex, hexBytes("47 02 A7 08 48 05 8F FF FF FF 7D 00"));
+  EXPECT_EQ(alex.FHp, alex.GetMaxHp());
+  EXPECT_EQ(alex.FMp, 0);
+  // Full HP; MP 26 of 15 + 26: 100 - Trunc((2 + 26 / 41) * 100 / 3).
+  EXPECT_EQ(GamePartyInfo->GetFatigue(), 13);
 }
 
 TEST_F(PlayerTest, TheHeroListHasEveryDatabaseHero) {
