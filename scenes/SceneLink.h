@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "state/SceneServices.h"
+
+// The program runs as a test play (a battle test counts as one): set from the command line.
+extern bool TestPlayMode;
+
+// What the running state asks of the scenes, answered by the scenes, the message window and
+// the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
+// once: no battle is fought (the result cell reads 3, ended), no shop trades (1), no teleport,
+// inn rest, screen change or game over happens.
+class TSceneLink : public SceneServices {
+ public:
+  bool TestPlayMode() override;
+
+  bool MessageIsVisible() override;
+  int32_t MessageCloseState() override;
+  bool MessageContinuing() override;
+  void MessageOpen() override;
+  void MessageAddLine(const std::string& Text) override;
+  void MessageAddChoice(const std::string& Text) override;
+  int32_t MessageLineCount() override;
+  void MessageClose() override;
+  void MessageHide() override;
+  void MessageSetChoice(int32_t CancelValue, const TResultCell& Cell) override;
+  void MessageSetNumberInput(int32_t Digits, int32_t Variable) override;
+  TInnPayment& MessageInn() override;
+
+  bool MessagePoolIsEmpty() override;
+  std::string MessagePoolTake() override;
+  void MessagePoolAdd(const std::string& Text) override;
+
+  void StartBattle(const TBattleRequest& Request) override;
+  void RestAtInn() override {}
+  void CheckGameOver() override {}
+  void RequestTeleport(int32_t, int32_t, int32_t) override {}
+  void ProcessTeleport() override {}
+  void EraseScreen(int32_t) override {}
+  void ShowScreen(int32_t) override {}
+  void FadeOut(int32_t) override {}
+
+  TResultCell BattleResultCell() override { return FBattleResultCell; }
+  void SetBattleBackdrop(const std::string&) override {}
+  void AbortBattle() override {}
+
+  void SetShopRequest(const TShopRequest& Request) override;
+  void SetNameRequest(const TNameRequest&) override {}
+  void SetSaveFromField() override {}
+
+ private:
+  TResultCell FBattleResultCell;
+};

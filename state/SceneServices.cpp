@@ -1,0 +1,3 @@
+#include "state/SceneServices.h"
+
+SceneServices* GameScenes = nullptr;
