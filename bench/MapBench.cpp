@@ -66,8 +66,8 @@ void BM_BusyMapFrame(benchmark::State& state) {
   for (auto _ : state) {
     ++GameSystem->FFrameCounter;
     fixtures::updateMapCharacters();
-    for (int32_t i = 0; i < GameMap->GetCharacterCount(); ++i)
-      GameMap->GetCharacter(i)->Draw(board);
+    const int32_t count = GameMap->GetCharacterCount();
+    for (int32_t i = 0; i < count; ++i) GameMap->GetCharacter(i)->Draw(board);
     benchmark::DoNotOptimize(board.Bits());
     benchmark::ClobberMemory();
   }

@@ -401,7 +401,8 @@ bool TQelgCharacter::CanMove(int32_t FromX, int32_t FromY, int32_t ToX, int32_t 
   }
   ToX = GameMap->WrapX(ToX);
   ToY = GameMap->WrapY(ToY);
-  for (int32_t i = 0; i < GameMap->GetCharacterCount(); ++i) {
+  const int32_t count = GameMap->GetCharacterCount();
+  for (int32_t i = 0; i < count; ++i) {
     TQelgCharacter* other = GameMap->GetCharacter(i);
     if (!other || other == this || other->FX != ToX || other->FY != ToY) continue;
     other->Update();

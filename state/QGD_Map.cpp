@@ -383,7 +383,7 @@ int32_t TQelgMap::GetTileEventAt(int32_t X, int32_t Y, int32_t IgnoreId) const {
   for (const auto& item : FEvents.FItems) {
     const auto& event = static_cast<const TQelgEventItem&>(*item);
     // An erased event is gone from the map: it no longer decides the passage.
-    if (event.FActive && !event.FThroughNow && event.FX == X && event.FY == Y &&
+    if (event.FX == X && event.FY == Y && event.FActive && !event.FThroughNow &&
         event.FLayer == 0 && event.FSpriteName.empty() && event.FID != IgnoreId)
       tile = kUpperTileBase + event.FSpriteIndex;
   }

@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "data/GlobalSlot.h"
 #include "data/StreamUtils.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Screen.h"
@@ -312,8 +311,6 @@ TEST_F(PlayerTest, ItemUseNeedsTheHeroExceptForMedicine) {
 }
 
 TEST_F(PlayerTest, WalkingConditionsHurtButNeverKill) {
-  GlobalSlot<TQelgScreen> screen(GameScreen);
-  screen.create();
   TQelgPlayerItem& alex = hero(kAlex);
   alex.AddCondition(kPoison);
   alex.FHp = 5;
