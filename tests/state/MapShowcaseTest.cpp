@@ -1,5 +1,6 @@
 // The map events at work end to end: the builder's showcase map run for three hundred frames
-// with a fixed random seed, the characters checked at chosen frames.
+// with a fixed random seed, each frame the characters and then the foreground interpreter, as
+// the field runs them; the characters and the scripts' counts checked at chosen frames.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,6 +38,11 @@ bool commonEventRunning(int32_t index) {
   return GameCommonEvent->GetByIndex(index).FScripter->IsRunning();
 }
 
+// How often the script of map event n (or common event n - 10) has run.
+int32_t runs(int32_t n) {
+  return GameSystem->GetVariable(n);
+}
+
 }  // namespace
 
 TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
@@ -50,10 +56,10 @@ TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
   const std::map<int32_t, std::function<void()>> checks{
       {1,
        [&] {
+         EXPECT_EQ(runs(kParallel), 1);
          EXPECT_TRUE(world.event(kParallel).FScripter->IsRunning());
-         EXPECT_EQ(world.event(kParallel).FScripter->TopFrame().FEventId, kParallel);
          EXPECT_EQ(tileOf(world, kJumper), Tile(3, 10));
-         EXPECT_TRUE(GameCommonEvent->GetByIndex(1).IsAutorunReady());
+         EXPECT_FALSE(GameCommonEvent->GetByIndex(1).IsAutorunReady());
          EXPECT_FALSE(commonEventRunning(0));
        }},
       {8, [&] { EXPECT_FALSE(world.event(kJumper).IsStepping()) << "eight frames a tile"; }},
@@ -61,12 +67,14 @@ TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
       {16,
        [&] {
          EXPECT_EQ(tileOf(world, kWalksIntoParty), Tile(10, 5));
-         EXPECT_FALSE(world.event(kWalksIntoParty).FStartPending);
+         EXPECT_EQ(runs(kWalksIntoParty), 0);
        }},
       {17,
        [&] {
-         EXPECT_TRUE(world.event(kWalksIntoParty).FStartPending) << "it bumped into the party";
-         EXPECT_TRUE(world.event(kWalksIntoParty).FExecuting);
+         EXPECT_EQ(runs(kWalksIntoParty), 1) << "it bumped into the party and its script ran";
+         EXPECT_FALSE(world.event(kWalksIntoParty).FStartPending);
+         EXPECT_FALSE(world.event(kWalksIntoParty).FExecuting);
+         EXPECT_EQ(world.event(kWalksIntoParty).FFacing, kDirLeft);
          EXPECT_TRUE(world.event(kJumper).FJumping);
          EXPECT_EQ(tileOf(world, kJumper), Tile(6, 10));
        }},
@@ -81,13 +89,17 @@ TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
              << "the step into the wall was dropped";
          EXPECT_EQ(tileOf(world, kJumper), Tile(6, 11));
          EXPECT_EQ(world.event(kAutostart).PageNumber(), 2);
-         EXPECT_FALSE(world.event(kAutostart).FStartPending) << "it updated before the switch";
-         EXPECT_FALSE(commonEventRunning(0));
+         EXPECT_EQ(runs(kAutostart), 0) << "it updated before the switch";
+         EXPECT_EQ(runs(11), 0);
        }},
       {29,
        [&] {
-         EXPECT_TRUE(world.event(kAutostart).FStartPending);
-         EXPECT_TRUE(commonEventRunning(0)) << "the common events run before the characters";
+         EXPECT_EQ(runs(kAutostart), 1);
+         EXPECT_FALSE(world.event(kAutostart).FActive) << "it erased itself";
+         EXPECT_EQ(runs(12), 1) << "the autostart common event it handed on to";
+         EXPECT_FALSE(GameSystem->GetSwitch(fixtures::kShowcaseAutorunSwitch));
+         EXPECT_EQ(runs(11), 1) << "the common events run before the characters";
+         EXPECT_TRUE(commonEventRunning(0));
        }},
       // The random walker's tiles repeat with the seed.
       {100, [&] { EXPECT_EQ(tileOf(world, kRandomWalker), Tile(15, 2)); }},
@@ -95,16 +107,23 @@ TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
       {300,
        [&] {
          EXPECT_EQ(tileOf(world, kRandomWalker), Tile(16, 2));
-         EXPECT_EQ(tileOf(world, kWalksIntoParty), Tile(10, 5)) << "it stands while it runs";
+         EXPECT_EQ(tileOf(world, kWalksIntoParty), Tile(10, 5));
+         EXPECT_EQ(runs(kWalksIntoParty), 300 - 16) << "it bumps into the party every frame";
          EXPECT_EQ(tileOf(world, kJumper), Tile(6, 11)) << "its route has ended";
+         EXPECT_EQ(runs(kParallel), 300);
+         EXPECT_EQ(runs(11), 300 - 28);
+         EXPECT_EQ(runs(kAutostart), 1);
+         EXPECT_EQ(runs(12), 1);
+         EXPECT_FALSE(GameScripter->IsRunning());
        }},
   };
   for (int32_t frame = 1; frame <= 300; ++frame) {
     world.frame();
+    GameScripter->UpdateForeground();
     const auto [x, y] = tileOf(world, kRandomWalker);
     ASSERT_TRUE(y == 2 && x >= 14 && x <= 16) << "out of its room at frame " << frame;
-    ASSERT_FALSE(world.event(kActionKey).FStartPending) << frame;
-    ASSERT_FALSE(world.event(kTouched).FStartPending) << frame;
+    ASSERT_EQ(runs(kActionKey), 0) << frame;
+    ASSERT_EQ(runs(kTouched), 0) << frame;
     if (const auto check = checks.find(frame); check != checks.end()) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
       check->second();

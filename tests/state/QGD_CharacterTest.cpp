@@ -104,6 +104,47 @@ TEST(GameCharacterRoute, ARepeatingRouteOfTurnsRunsOncePerFrame) {
   EXPECT_TRUE(spinner.FRouteDone);
 }
 
+TEST(GameCharacterRoute, FaceAndTurnCommandsStartFromTheFacing) {
+  // The hero stands to the right; the character faces down but moves up.
+  const struct {
+    uint8_t code, facing;
+  } cases[] = {{12, kDirUp},    {13, kDirRight}, {14, kDirDown},  {15, kDirLeft}, {16, kDirLeft},
+               {17, kDirRight}, {18, kDirUp},    {21, kDirRight}, {22, kDirLeft}};
+  for (const auto& c : cases) {
+    MapWorld world;
+    addEvents(world, {{5, 5}});
+    world.enter(9, 5);
+    TQelgEventItem& turner = world.event(1);
+    turner.FFacing = kDirDown;
+    turner.FDirection = kDirUp;
+    route(turner, {c.code}, 8);
+    world.frame();
+    EXPECT_EQ(turner.FFacing, c.facing) << int{c.code};
+    EXPECT_EQ(turner.FDirection, c.facing) << int{c.code};
+  }
+}
+
+TEST(GameCharacterRoute, TurnsMapEveryDirection) {
+  const struct {
+    uint8_t from, left, right, around;
+  } cases[] = {
+      {kDirUp, kDirLeft, kDirRight, kDirDown},     {kDirRight, kDirUp, kDirDown, kDirLeft},
+      {kDirDown, kDirRight, kDirLeft, kDirUp},     {kDirLeft, kDirDown, kDirUp, kDirRight},
+      {kDirUpRight, kDirDown, kDirDown, kDirDown}, {kDirDownLeft, kDirDown, kDirDown, kDirDown}};
+  TQelgCharacter character(0);
+  for (const auto& c : cases) {
+    character.FDirection = c.from;
+    character.TurnLeft();
+    EXPECT_EQ(character.FDirection, c.left) << int{c.from};
+    character.FDirection = c.from;
+    character.TurnRight();
+    EXPECT_EQ(character.FDirection, c.right) << int{c.from};
+    character.FDirection = c.from;
+    character.TurnAround();
+    EXPECT_EQ(character.FDirection, c.around) << int{c.from};
+  }
+}
+
 TEST(GameCharacterRoute, CommandsChangeSpeedFrequencyThroughAndTransparencyWithinTheirRanges) {
   MapWorld world;
   addEvents(world, {{5, 5}});

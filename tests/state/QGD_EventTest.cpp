@@ -288,6 +288,28 @@ TEST(GameEventParallel, RunsInItsOwnInterpreterAndStopsWithItsPage) {
   EXPECT_FALSE(running.FScripter->IsRunning());
 }
 
+TEST(GameEventParallel, AScriptThatChangesItsOwnPageEndsThereWithoutTouchingFreedFrames) {
+  MapWorld world;
+  TQelEventItem& event = addEvent(world, 5, 5);
+  TQelEventPageItem& parallel = page(event, 1);
+  parallel.FTrigger = kTriggerParallel;
+  parallel.FScript = fixtures::Script({{10210, 0, {0, 3, 0, 0}},          // switch 3 on
+                                       {10220, 0, {0, 1, 0, 0, 0, 7}}});  // v1 = 7
+  TQelEventPageItem& after = page(event, 2);
+  requireSwitch(after, 3);
+  after.FTrigger = kTriggerParallel;
+  after.FScript = fixtures::Script({{10220, 0, {0, 2, 0, 0, 0, 9}}});  // v2 = 9
+  world.enter(0, 0);
+  world.frame();
+  TQelgEventItem& changed = world.event(1);
+  EXPECT_EQ(changed.PageNumber(), 2);
+  EXPECT_EQ(GameSystem->GetVariable(1), 0) << "the old page's script ended at the switch";
+  EXPECT_FALSE(changed.FScripter->IsRunning());
+  world.frame();
+  EXPECT_EQ(GameSystem->GetVariable(2), 9) << "the new page's script runs in the next frame";
+  EXPECT_EQ(GameSystem->GetVariable(1), 0);
+}
+
 TEST(GameEventSaveRecord, ReadsBackEqualWhenTheMapFileIsUnchanged) {
   MapWorld world;
   TQelEventItem& event = addEvent(world, 5, 5);
