@@ -255,13 +255,18 @@ TEST_F(ScriptDataTest, GoldCommandCases) {
     int32_t after;
   };
   const Case cases[] = {
-      {{0, 0, 500}, 100, 600}, {{0, 0, 999999}, 100, 999999},
+      {{0, 0, 500}, 100, 600},
+      {{0, 0, 999999}, 100, 999999},
       {{1, 1, 2}, 100, 30},  // variable 2 holds 70
-      {{1, 0, 500}, 100, 0},   {{2, 0, 500}, 100, 100},
+      {{1, 0, 500}, 100, 0},
+      {{0, 1, 3},
+       100,
+       0},  // adding variable 3 (-500) never goes below 0   {{2, 0, 500}, 100, 100},
   };
   for (const Case& c : cases) {
     state.resetState();
     GameSystem->SetVariable(2, 70);
+    GameSystem->SetVariable(3, -500);
     GamePartyInfo->AddGold(c.before);
     run({cmd(10310, c.params)});
     EXPECT_EQ(GamePartyInfo->FGold, c.after) << testing::PrintToString(c.params);
@@ -433,6 +438,7 @@ TEST_F(ScriptDataTest, SimulatedAttackCases) {
       {{1, 1, 30, 400, 800, 0, 1, 8}, 0, 110},
       {{1, 1, 500, 0, 0, 0, 0x100, 8}, -5, 0},  // low byte 0: nothing stored
       {{1, 1, 500, 0, 0, 0, 1, 8}, 500, 0},     // stored before the HP is clamped
+      {{1, 1, INT32_MAX, 0, 0, 0, 1, 8}, INT32_MAX, 0},
   };
   for (const Case& c : cases) {
     state.resetState();
@@ -449,6 +455,9 @@ TEST_F(ScriptDataTest, SimulatedAttackCases) {
     EXPECT_GE(variable(8), 75);
     EXPECT_LE(variable(8), 125);
   }
+  // The widest spread stays within 32 bits.
+  run({cmd(10500, {1, 1, INT32_MAX, INT32_MIN, INT32_MIN, 10, 1, 8})});
+  EXPECT_GT(variable(8), 0);
 }
 
 // ---- Names and looks ----
