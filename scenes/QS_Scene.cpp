@@ -55,7 +55,7 @@ std::vector<int> blockOrder(uint8_t type) {
   return order;
 }
 
-// GDI-style nearest-neighbour stretch of one board's rectangle over the whole screen.
+// A nearest-neighbour stretch of one board's rectangle over the whole screen.
 void stretchOverScreen(const TCaldraBoard& source, const TRect& rect) {
   const int w = rect.Width(), h = rect.Height();
   if (w <= 0 || h <= 0) return;

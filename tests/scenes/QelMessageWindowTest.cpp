@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_Player.h"
 #include "state/QGD_System.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"

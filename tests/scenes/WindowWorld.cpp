@@ -1,7 +1,6 @@
 #include "tests/scenes/WindowWorld.h"
 
 #include "state/QGD_System.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace scenetest {
 
@@ -12,8 +11,6 @@ WindowWorld::WindowWorld() {
   for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
   DbVocabulary->FTerms[95] = "G";
   state.resetState();
-  if (!GamePartyInfo) partyInfo.create();
-  if (!GamePlayer) player.create();
   pool.create();
   window.create();
   GameScenes = &link;
@@ -22,16 +19,14 @@ WindowWorld::WindowWorld() {
 }
 
 WindowWorld::~WindowWorld() {
-  if (GamePartyLink == &party) GamePartyLink = nullptr;
   GameScenes = nullptr;
   TestPlayMode = false;
 }
 
 void WindowWorld::placeParty(int x, int y) {
-  if (!GameMap) map.create();
-  GamePartyLink = &party;
-  party.character.FX = x;
-  party.character.FY = y;
+  if (!party) party = std::make_unique<fixtures::StandInParty>();
+  party->FX = x;
+  party->FY = y;
 }
 
 int WindowWorld::paintedRows(const TCaldraBoard& board, int x) {

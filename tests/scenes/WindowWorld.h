@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,29 +8,13 @@
 #include "media/CaldraBoard.h"
 #include "scenes/QelMessageWindow.h"
 #include "scenes/SceneLink.h"
-#include "state/QGD_Map.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Player.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace scenetest {
-
-// The party's map character, standing in for the party until it exists.
-class TestParty : public TQelgPartyLink {
- public:
-  TQelgCharacter& PartyCharacter() override { return character; }
-  void RefreshGraphic() override {}
-  void LeaveVehicle() override {}
-  void SetPanX(int32_t) override {}
-  void SetPanY(int32_t) override {}
-  int32_t GetMapSaveCount() const override { return 0; }
-  int32_t GetDatabaseSaveCount() const override { return 0; }
-
-  TQelgCharacter character{10001};
-};
 
 // What the windows draw and sound with: the headless device and input, the database with the
 // builder's window skin and system sounds the recording library tells apart, the running
@@ -56,13 +41,10 @@ struct WindowWorld {
   fixtures::HeadlessHost host;
   fixtures::RecordingSonrel sonrel;
   fixtures::GameState state;
-  GlobalSlot<TQelgPartyInfo> partyInfo{GamePartyInfo};
-  GlobalSlot<TQelgPlayer> player{GamePlayer};
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   TSceneLink link;
-  GlobalSlot<TQelgMap> map{GameMap};
-  TestParty party;
+  std::unique_ptr<fixtures::StandInParty> party;
 };
 
 // The names the world gives the system sounds it can tell apart.
