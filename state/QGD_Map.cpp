@@ -391,7 +391,7 @@ int32_t TQelgMap::GetTileEventAt(int32_t X, int32_t Y, int32_t IgnoreId) const {
 }
 
 bool TQelgMap::PartyOnMap(const TQelgCharacter* Vehicle) const {
-  return Vehicle && GamePartyLink && Vehicle->FMapId == partyMapId();
+  return Vehicle && GamePartyLink && Vehicle->FMapId != 0 && Vehicle->FMapId == partyMapId();
 }
 
 int32_t TQelgMap::GetCharacterCount() const {

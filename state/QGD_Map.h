@@ -33,6 +33,8 @@ class TQelgPartyLink {
   // The save counts of the map file and of the database stored with the party's record.
   virtual int32_t GetMapSaveCount() const = 0;
   virtual int32_t GetDatabaseSaveCount() const = 0;
+  // Stepping onto or off a vehicle, or the airship rising or landing: scripts wait for it.
+  virtual bool IsChangingVehicle() const { return false; }
 };
 extern TQelgPartyLink* GamePartyLink;
 

@@ -419,6 +419,7 @@ void TQelgBaseScripter::UpdateForeground() {
     }
     if (!IsRunning() && !StartPendingScripts()) return;
     if (GameScenes->MessageIsVisible() && GameScenes->MessageCloseState() == 0) return;
+    if (GamePartyLink && GamePartyLink->IsChangingVehicle()) return;
     if (!Step()) return;
     if (GameSystem->FScene != kSceneField) return;
     if (--budget == 0) return;
