@@ -147,6 +147,9 @@ void TQelgPlayerItem::LoadFromStream(TStream& Stream) {
   FSkillCount = std::clamp(FSkillCount, 0, FSkills.Count());
   FSkills.Resize(FSkillCount);
   FitConditionsToBlock();
+  // Nor HP and MP beyond what the hero can have (a damaged save, or a database changed since).
+  FHp = std::clamp(FHp, 0, GetMaxHp());
+  FMp = std::clamp(FMp, 0, GetMaxMp());
 }
 
 // ---- Battler answers ----

@@ -37,7 +37,7 @@ class TQelgPlayerItem : public TQelgUnitItem {
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   // The hero at its database start; "Invalid Hero" when the id names no database hero.
   void Clear() override;
-  // Fits the skill and condition counts to the blocks read.
+  // Fits the skill and condition counts to the blocks read, and HP and MP to their maxima.
   void LoadFromStream(TStream& Stream) override;
 
   std::string GetName() override;

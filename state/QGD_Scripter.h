@@ -148,6 +148,10 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   // Moves the line index on to the next line at the given line's indent, not past it.
   void SkipToSameIndent(TQelgScriptData& Frame, const TQelEventScriptLine& Line);
 
+  // The handlers. One may end or clear its own frame (a page refresh clears the interpreter of
+  // the event whose page changes): the frame and the line stay readable until the step is over,
+  // but the handler must not go on running the script through them.
+
   // Flow.
   void CmdEndOfScript(TQelgScriptData& Frame, const TQelEventScriptLine& Line);
   void CmdConditionalBranch(TQelgScriptData& Frame, const TQelEventScriptLine& Line);

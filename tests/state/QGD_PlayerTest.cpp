@@ -483,6 +483,16 @@ TEST_F(PlayerTest, CountsBeyondTheirBlocksAreCutToThem) {
   EXPECT_EQ(copy.GetSkillCount(), 3);
 }
 
+TEST_F(PlayerTest, HpAndMpBeyondTheMaximaAreCutOnLoading) {
+  TQelgPlayerItem& alex = hero(kAlex);
+  // 71: HP 5000; 72: MP -3.
+  loadRecord(alex, hexBytes("47 02 A7 08 48 05 8F FF FF FF 7D 00"));
+  EXPECT_EQ(alex.FHp, alex.GetMaxHp());
+  EXPECT_EQ(alex.FMp, 0);
+  // Full HP; MP 26 of 15 + 26: 100 - Trunc((2 + 26 / 41) * 100 / 3).
+  EXPECT_EQ(GamePartyInfo->GetFatigue(), 13);
+}
+
 TEST_F(PlayerTest, TheHeroListHasEveryDatabaseHero) {
   EXPECT_EQ(GamePlayer->Count(), 4);
   EXPECT_EQ(GamePlayer->GetByIndex(2).FID, kCora);

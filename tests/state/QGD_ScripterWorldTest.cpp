@@ -68,21 +68,23 @@ TEST_F(ScripterWorldTest, CallRunsAMapEventPageNamedDirectlyOrByVariables) {
 }
 
 TEST_F(ScripterWorldTest, PendingMapEventRunsBeforeTheAutostartCommonEvent) {
-  enterWithEvents(1, Script({{10710, 0}}));
+  enterWithEvents(1, Script({Mark(0, 1)}));
   TQelCommonEventItem& common = DbCommonEvent->GetByID(1);
   common.FTrigger = TQelCommonEventItem::kAutostart;
-  common.FScript.Assign(Script({Mark(0, 1)}));
+  common.FScript.Assign(Script({Mark(0, 2)}));
   world.event(1).Start();
-  world.scenes.visible = true;  // holds the battle line of the map event
+  world.scenes.visible = true;  // the open window lets the scripts start but run no line
   GameScripter->UpdateForeground();
   ASSERT_EQ(GameScripter->FFrames.Count(), 2);
   EXPECT_EQ(GameScripter->FFrames.GetFrame(0).FEventId, 0);
   EXPECT_EQ(GameScripter->TopFrame().FEventId, 1);
   EXPECT_FALSE(world.event(1).FStartPending);
+  world.scenes.visible = false;
+  EXPECT_THAT(runMarks(*GameScripter), ElementsAre(1, 2));
 }
 
 TEST_F(ScripterWorldTest, OnlyTheFirstActivePendingEventStarts) {
-  enterWithEvents(3, Script({{10710, 0}}));
+  enterWithEvents(3, Script({Mark(0, 1)}));
   for (int32_t id : {1, 2, 3}) world.event(id).FStartPending = 1;
   world.event(1).FActive = 0;
   world.scenes.visible = true;
