@@ -1,6 +1,8 @@
 // Saving and loading the sample game's state, as a player does it from the save slots: the whole
 // slot (with the file flushed to disk and renamed into place) and the state alone in memory.
-// The game runs headless for a second first, so the state is that of a game under way.
+// The game runs headless for a second first, so the state is that of a game under way. Also the
+// program's start on the sample game: creating every object up to the first picture shown, and
+// on to the first frame of the field (the reset's waits take no time on the headless clock).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -17,6 +17,7 @@
 #include "state/QGD_System.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/SampleGameWriter.h"
@@ -104,6 +105,23 @@ TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
   EXPECT_GT(backend.presentCount(), 60u);
   // Closing leaves the screen black.
   EXPECT_TRUE(black(backend.presents().back()));
+}
+
+TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
+  const std::function<double()> clock = SaveClock;
+  SaveClock = [] { return 46000.25; };
+  TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+  ASSERT_TRUE(form.Run(120));
+  const auto saved = fixtures::saveChunks();
+  ASSERT_TRUE(GameSaveData->SaveGame(1));
+  GameSystem->SetVariable(lantern::kBellVariable, 42);
+  GamePartyInfo->AddGold(500);
+  GameParty->SetPosition(lantern::kFieldMap, 5, 5);
+  ASSERT_NE(fixtures::saveChunks(), saved);
+  ASSERT_TRUE(GameSaveData->LoadGame(1));
+  const auto loaded = fixtures::saveChunks();
+  SaveClock = clock;
+  for (const auto& [id, bytes] : saved) EXPECT_EQ(loaded.at(id), bytes) << "chunk " << id;
 }
 
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {

@@ -31,20 +31,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr double kSaveTime = 45000.5;
 
-// The running game in a save's form, cut into its chunks by id.
 std::map<int32_t, Bytes> stateChunks() {
-  TMemoryStream stream;
-  GameSaveData->WriteToStream(stream);
-  stream.SetPosition(0);
-  ReadPackedString(stream);
-  std::map<int32_t, Bytes> chunks;
-  while (stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(stream);
-    Bytes payload(static_cast<size_t>(ReadPackedCount(stream)));
-    stream.ReadBuffer(payload.data(), static_cast<int64_t>(payload.size()));
-    chunks[id] = std::move(payload);
-  }
-  return chunks;
+  return fixtures::saveChunks();
 }
 
 Bytes fileBytes(const std::string& gamePath) {
@@ -101,7 +89,7 @@ class FileSizeLimit {
 // hero, a teleport target and a picture.
 class SaveWorld : public ::testing::Test {
  protected:
-  SaveWorld() {
+  SaveWorld() : clock_(SaveClock) {
     SaveClock = [] { return kSaveTime; };
     world.enter(4, 5);
     GameSystem->SetSwitch(7, 1);
@@ -112,7 +100,7 @@ class SaveWorld : public ::testing::Test {
     GameTeleport->AddTarget(partytest::kMapId, 2, 3, true, 4);
     GamePicture->GetOrAdd(2)->FName = "Sky";
   }
-  ~SaveWorld() override { SaveClock = nullptr; }
+  ~SaveWorld() override { SaveClock = clock_; }
 
   std::string slotFile(int32_t slot) { return GameSaveData->GetSaveFileName(slot); }
   // Another game: the state of a fresh one, on the map elsewhere.
@@ -122,6 +110,7 @@ class SaveWorld : public ::testing::Test {
     GameParty->SetPosition(partytest::kMapId, 9, 9);
   }
 
+  std::function<double()> clock_;
   partytest::PartyWorld world;
 };
 
