@@ -13,6 +13,7 @@ WindowWorld::WindowWorld() {
   state.resetState();
   pool.create();
   window.create();
+  field.create();
   GameScenes = &link;
   TestPlayMode = false;
   sonrel.clear();
