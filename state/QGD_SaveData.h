@@ -52,7 +52,7 @@ class TQelgSaveData {
   static constexpr int32_t kFirstChunk = 100;
   static constexpr int32_t kLastChunk = 114;
 
-  // Creates the 17 objects in their order and sets their globals; frees them in the same order.
+  // Creates the 17 objects in their order and sets their globals; frees them in reverse.
   TQelgSaveData();
   ~TQelgSaveData();
   TQelgSaveData(const TQelgSaveData&) = delete;
@@ -77,26 +77,26 @@ class TQelgSaveData {
   // no readable header. Nothing else of the game changes.
   bool LoadHeader(int32_t Slot);
 
-  // The whole state in the save file's form, and back. ReadFromStream raises EReadError for a
-  // stream that is not a whole save (or, in header-only mode, has no header chunk first).
+  // The whole state in the save file's form, and back. ReadFromStream checks every chunk's
+  // place first and raises EReadError for a stream that is not a whole save (in header-only
+  // mode: that has no header chunk), leaving the game as it was; only then, unless header-only,
+  // ResetAll and the records are read.
   void WriteToStream(TStream& Stream);
   void ReadFromStream(TStream& Stream);
+  // Raises the file errors; SaveToFile keeps the old file whole when it fails.
   void SaveToFile(const std::string& FileName);
   void LoadFromFile(const std::string& FileName);
 
   bool FHeaderOnly = false;
 
  private:
-  struct Chunk {
-    int32_t Id;
-    std::function<TCatalogBaseItem*()> Record;
-    std::function<TCatalog*()> List;
-  };
   template <class T, class... Args>
   T& Own(T*& Global, Args&&... Arguments);
-  void LoadChunk(int32_t Id, TStream& Stream);
-  void WriteChunk(int32_t Id, TStream& Stream);
-  void ApplyOrRestore(TStream& Saved);
+  // Checks the chunks of a whole save (or its header) before anything is changed.
+  void CheckChunks(TStream& Stream);
+  void ReadChunks(TStream& Stream);
+  // The slot's file, checked; false when the slot is refused, empty or its file damaged.
+  bool ReadSave(int32_t Slot, TMemoryStream& Saved);
 
   std::vector<std::unique_ptr<OwnedGlobal>> FOwned;
 };
