@@ -124,20 +124,25 @@ std::string TGameCommandLine::Argument(size_t n) const {
 
 // The program block
 
-int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& commandLine,
-                     int32_t frames) {
+bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine) {
   const std::filesystem::path folder =
       commandLine.FGameFolder.empty() ? ExecutableFolder() : commandLine.FGameFolder;
   GameFolder = platform::toGameFolder(std::filesystem::absolute(folder));
   if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
     backend.showErrorBox(kCaption, kPackageSetupMessage);
-    return 1;
+    return false;
   }
   LoadSonrel(GetRuntimePackagePath());
   if (!SonrelLibrary) {
     backend.showErrorBox(kCaption, kSonrelMissingMessage);
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& commandLine,
+                     int32_t frames) {
+  if (!ProgramStartChecks(backend, commandLine)) return 1;
   TFormQelGameMain form(backend, commandLine);
   return form.Run(frames) ? 0 : 1;
 }
