@@ -128,18 +128,23 @@ std::string TGameCommandLine::Argument(size_t n) const {
 
 // The program block
 
-int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& commandLine,
-                     int32_t frames) {
+bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine) {
   GameFolder = GameFolderOf(commandLine);
   if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
     backend.showErrorBox(kCaption, kPackageSetupMessage);
-    return 1;
+    return false;
   }
   LoadSonrel(GetRuntimePackagePath());
   if (!SonrelLibrary) {
     backend.showErrorBox(kCaption, kSonrelMissingMessage);
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& commandLine,
+                     int32_t frames) {
+  if (!ProgramStartChecks(backend, commandLine)) return 1;
   TFormQelGameMain form(backend, commandLine);
   return form.Run(frames) ? 0 : 1;
 }
@@ -213,9 +218,10 @@ void TFormQelGameMain::FormShow() {
 
 bool TFormQelGameMain::Run(int32_t frames) {
   FFrameLimit = frames;
-  if (!FShown) FormShow();
   while (!FDraw->Terminated()) {
     try {
+      // A game whose data cannot be read ends here, with the error box.
+      if (!FShown) FormShow();
       FDraw->AppIdle();
     } catch (const std::exception& E) {
       if (dynamic_cast<const EAbort*>(&E) == nullptr) {

@@ -31,6 +31,10 @@ struct TGameCommandLine {
 // The test-play switch.
 inline constexpr char kTestPlaySwitch[] = "KPDRMOTA";
 
+// The program block's first steps: the game folder, the runtime package and the sound library;
+// false after the message box of the one missing.
+bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine);
+
 // The program's entry: checks the runtime package and loads the sound library, with a message
 // box and exit code 1 when either is missing, then creates the main form on the backend and
 // runs the game until it ends. Answers 0 for an orderly end, 1 after an error box.
