@@ -406,6 +406,18 @@ TEST(PartyCamera, PanSpeedsOutsideTheTableTakeItsEndsAndNoSpeedDividesByZero) {
   EXPECT_GT(party().GetPanFramesLeft(), 0);
 }
 
+TEST(PartyCamera, APartyBroughtUpToDateEarlyInTheFramePansOnce) {
+  PartyWorld world;
+  world.resize(40, 30);
+  world.enter(20, 15);
+  party().PanScreen(kDirUp, 2, 3);
+  party().FUpdated = 0;
+  party().Update();
+  // As when a walker's move brings the party up to date before the party's own turn.
+  party().Update();
+  EXPECT_EQ(party().FPanY, TQelgParty::kHomePanY + 16);
+}
+
 TEST(PartyCamera, TheDisplayFollowsTheHeroOnlyWhileTheCameraFollows) {
   PartyWorld world;
   world.resize(40, 30);
@@ -706,6 +718,20 @@ TEST(PartyPlace, TheSpriteIsTheLeadersAndEmptyWithoutMembers) {
 }
 
 // ---- Save record ----
+
+TEST(PartyRecord, ADamagedVehicleNumberOrFacingRidesNothing) {
+  PartyWorld world;
+  world.enter(3, 5);
+  party().FAboard = 1;
+  party().FVehicle = 9;
+  EXPECT_EQ(party().GetVehicle(), nullptr);
+  EXPECT_FALSE(party().CanMove(3, 5, 4, 5));
+  world.hold(kDirectionRight);
+  world.frame();
+  EXPECT_EQ(party().FX, 3);
+  party().FDirection = party().FFacing = 200;
+  EXPECT_FALSE(party().BoardOrLeaveVehicle());
+}
 
 TEST(PartyRecord, ReadsBackEqualWithAPanUnderWay) {
   PartyWorld world;
