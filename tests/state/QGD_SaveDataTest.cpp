@@ -220,9 +220,8 @@ Bytes withChunkAfterSignature(const Bytes& good, int32_t id, int32_t length) {
   WritePackedString(stream, "QelSaveData");
   WritePackedInt(stream, id);
   WritePackedInt(stream, length);
-  Bytes bytes = stream.Bytes();
-  bytes.insert(bytes.end(), good.begin() + 12, good.end());
-  return bytes;
+  stream.WriteBuffer(good.data() + 12, static_cast<int64_t>(good.size()) - 12);
+  return stream.Bytes();
 }
 
 TEST_F(SaveWorld, DamagedSavesAreRefusedAndTheGameGoesOn) {
@@ -252,9 +251,10 @@ TEST_F(SaveWorld, DamagedSavesAreRefusedAndTheGameGoesOn) {
          ReadPackedString(stream);
          ReadPackedInt(stream);
          const int64_t headerEnd = ReadPackedCount(stream) + stream.Position();
-         Bytes bytes = prefix(g, 12);
-         bytes.insert(bytes.end(), g.begin() + headerEnd, g.end());
-         return bytes;
+         TMemoryStream moved;
+         moved.WriteBuffer(g.data(), 12);
+         moved.WriteBuffer(g.data() + headerEnd, static_cast<int64_t>(g.size()) - headerEnd);
+         return moved.Bytes();
        },
        false},
       {"a negative length", [](const Bytes& g) { return withChunkAfterSignature(g, 120, -5); },
