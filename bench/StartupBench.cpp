@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -35,6 +36,11 @@ class SampleFolder {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     TQelDataBase database;
     fixtures::lantern::writeSampleGame(game, database);
+    // The sound library built beside the programs, found the way a runtime package offers it.
+    game.makeRuntimePackage();
+    const std::filesystem::path library =
+        std::filesystem::path(QM_BINARY_DIR) / "bin" / "libsonrel.so";
+    std::filesystem::copy_file(library, game.root() / "Package" / library.filename());
   }
   TGameCommandLine commandLine() const {
     const std::string folder = game.gameDir().string();
