@@ -1,6 +1,8 @@
 // Saving and loading the sample game's state, as a player does it from the save slots: the whole
 // slot (with the file flushed to disk and renamed into place) and the state alone in memory.
-// The game runs headless for a second first, so the state is that of a game under way.
+// The game runs headless for a second first, so the state is that of a game under way. Also the
+// program's start on the sample game: creating every object up to the first picture shown, and
+// on to the first frame of the field (the reset's waits take no time on the headless clock).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,26 +17,58 @@
 
 namespace {
 
-// The sample game after its first second of play.
-class RunningSample {
+// The sample game's folder and the player's command line for it.
+class SampleFolder {
  public:
-  RunningSample() {
-    {
-      TQelDataBase database;
-      fixtures::lantern::writeSampleGame(game, database);
-    }
-    const std::string folder = game.gameDir().string();
+  SampleFolder() {
+    TQelDataBase database;
+    fixtures::lantern::writeSampleGame(game, database);
+    folder = game.gameDir().string();
+  }
+  TGameCommandLine commandLine() const {
     const char* arguments[] = {"quillmark", "--game",    folder.c_str(),
                                "KPDRMOTA",  "HideTitle", "Window"};
-    form = std::make_unique<TFormQelGameMain>(backend, TGameCommandLine::Parse(6, arguments));
-    form->Run(60);
+    return TGameCommandLine::Parse(6, arguments);
   }
 
   fixtures::GameBuilder game;
+  std::string folder;
+};
+
+// The sample game after its first second of play.
+class RunningSample {
+ public:
+  RunningSample() : form(std::make_unique<TFormQelGameMain>(backend, sample.commandLine())) {
+    form->Run(60);
+  }
+
+  SampleFolder sample;
   fixtures::RecordingSonrel sound;
   platform::HeadlessBackend backend;
   std::unique_ptr<TFormQelGameMain> form;
 };
+
+void BM_StartUpToFirstPicture(benchmark::State& state) {
+  SampleFolder sample;
+  fixtures::RecordingSonrel sound;
+  for (auto _ : state) {
+    platform::HeadlessBackend backend;
+    TFormQelGameMain form(backend, sample.commandLine());
+    form.FormShow();
+  }
+}
+BENCHMARK(BM_StartUpToFirstPicture)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpToFirstFieldFrame(benchmark::State& state) {
+  SampleFolder sample;
+  fixtures::RecordingSonrel sound;
+  for (auto _ : state) {
+    platform::HeadlessBackend backend;
+    TFormQelGameMain form(backend, sample.commandLine());
+    form.Run(1);
+  }
+}
+BENCHMARK(BM_StartUpToFirstFieldFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSlot(benchmark::State& state) {
   RunningSample sample;

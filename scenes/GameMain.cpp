@@ -97,8 +97,12 @@ bool ParseInteger(const std::string& Text, int32_t& Value) {
   return begin != end && error == std::errc() && stop == end;
 }
 
-std::filesystem::path ExecutableFolder() {
-  return platform::executablePath().parent_path();
+// The executable's folder, unless the command line names another.
+std::string GameFolderOf(const TGameCommandLine& CommandLine) {
+  const std::filesystem::path folder = CommandLine.FGameFolder.empty()
+                                           ? platform::executablePath().parent_path()
+                                           : CommandLine.FGameFolder;
+  return platform::toGameFolder(std::filesystem::absolute(folder));
 }
 
 }  // namespace
@@ -125,9 +129,7 @@ std::string TGameCommandLine::Argument(size_t n) const {
 // The program block
 
 bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine) {
-  const std::filesystem::path folder =
-      commandLine.FGameFolder.empty() ? ExecutableFolder() : commandLine.FGameFolder;
-  GameFolder = platform::toGameFolder(std::filesystem::absolute(folder));
+  GameFolder = GameFolderOf(commandLine);
   if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
     backend.showErrorBox(kCaption, kPackageSetupMessage);
     return false;
@@ -159,6 +161,7 @@ T& TFormQelGameMain::Own(T*& Global, Args&&... Arguments) {
 
 TFormQelGameMain::TFormQelGameMain(platform::Backend& backend, const TGameCommandLine& commandLine)
     : FBackend(backend), FCommandLine(commandLine), FDraw(std::make_unique<TCaldraDraw>(backend)) {
+  GameFolder = GameFolderOf(FCommandLine);
   GameDraw = FDraw.get();
   FDraw->OnMain = [this] { CaldraDrawMain(); };
   FDraw->OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
@@ -215,9 +218,10 @@ void TFormQelGameMain::FormShow() {
 
 bool TFormQelGameMain::Run(int32_t frames) {
   FFrameLimit = frames;
-  if (!FShown) FormShow();
   while (!FDraw->Terminated()) {
     try {
+      // A game whose data cannot be read ends here, with the error box.
+      if (!FShown) FormShow();
       FDraw->AppIdle();
     } catch (const std::exception& E) {
       if (dynamic_cast<const EAbort*>(&E) == nullptr) {

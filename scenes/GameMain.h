@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +46,8 @@ int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& command
 // the current scene.
 class TFormQelGameMain {
  public:
-  // FormCreate: the device, the run flags from the command line, the display, the caption.
+  // FormCreate: the game folder, the device, the run flags from the command line, the
+  // display, the caption.
   TFormQelGameMain(platform::Backend& backend, const TGameCommandLine& commandLine);
   // FormDestroy.
   ~TFormQelGameMain();

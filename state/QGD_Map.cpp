@@ -158,6 +158,9 @@ void TQelgMap::Clear() {
 
 void TQelgMap::LoadFromStream(TStream& stream) {
   TCatalogBaseItem::LoadFromStream(stream);
+  // A damaged display position is brought back onto the map before anything scrolls from it.
+  SetDisplayX(FDisplayX);
+  SetDisplayY(FDisplayY);
   // The saved tile set override draws and passes as it did before the save.
   if (FChipsetId != 0) SetChipset(FChipsetId);
 }

@@ -75,7 +75,7 @@ class TQelgMap : public TCatalogBaseItem {
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   // The overrides and the display; the chipset reference and the events stay.
   void Clear() override;
-  // Also puts a saved chipset override in force.
+  // Also puts a saved chipset override in force and keeps the display on the map.
   void LoadFromStream(TStream& stream) override;
 
   // Loads the party's map and rebuilds the map state; "Invalid Map" for map id 0.

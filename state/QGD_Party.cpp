@@ -37,8 +37,6 @@ constexpr int32_t kPassCounter = 0x40;
 constexpr int32_t kPassSides = 0x0F;
 constexpr std::array<int32_t, 6> kPanSteps{4, 8, 16, 32, 64, 128};
 
-constexpr int32_t kAlwaysWritten = std::numeric_limits<int32_t>::max();
-
 // The passability bit of a tile's side that faces the given direction, and of the opposite side.
 int32_t sideToward(int32_t direction) {
   static constexpr std::array<int32_t, 4> kSide{kPassUp, kPassRight, kPassDown, kPassLeft};
@@ -68,7 +66,7 @@ int32_t shortestOffset(int32_t offset, bool loops, int32_t tiles) {
   const int32_t size = tiles * kTileUnits;
   if (!loops || size <= 0) return offset;
   int32_t rest = ((offset % size) + size) % size;
-  if (rest >= size - size / 2) rest -= size;
+  if (rest >= size / 2) rest -= size;
   return rest;
 }
 
@@ -555,6 +553,8 @@ void TQelgParty::StartRandomBattle() {
 bool TQelgParty::BoardOrLeaveVehicle() {
   if (FDirection > kDirLeft) FDirection = FFacing;
   const int32_t direction = FDirection;
+  // A damaged save may hold any facing.
+  if (direction > kDirLeft) return false;
   const int32_t aheadX = GameMap->WrapX(FX + DirectionDX(direction));
   const int32_t aheadY = GameMap->WrapY(FY + DirectionDY(direction));
   if (FAboard && FVehicle == kVehicleAirship) {

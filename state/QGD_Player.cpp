@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "data/CommonUtils.h"
 #include "data/QD_Attrib.h"
@@ -413,10 +413,10 @@ void TQelgPlayerItem::GainExp(int32_t N, bool ShowMessages) {
 
 void TQelgPlayerItem::PushLevelUpLines(int32_t OldLevel, bool ShowMessages) {
   if (ShowMessages) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%s= %s ?\x01%d\x01%s", GetName().c_str(),
-                  DbVocabulary->Term(123).c_str(), FLevel, DbVocabulary->Term(36).c_str());
-    GameScenes->MessagePoolAdd(line);
+    // "%s= %s ?", the narrow space, "%d", the narrow space, "%s"; built whole, so no name is
+    // cut short.
+    GameScenes->MessagePoolAdd(GetName() + "= " + DbVocabulary->Term(123) + " ?\x01" +
+                               std::to_string(FLevel) + "\x01" + DbVocabulary->Term(36));
   }
   const TQelPlayerLearning& learning = GetData().FLearning;
   for (int32_t i = 0; i < learning.Count(); ++i) {

@@ -5,16 +5,21 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "data/QD_System.h"
 #include "media/CaldraDraw.h"
 #include "media/SonrelBinding.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/SceneLink.h"
 #include "state/QGD_Party.h"
 #include "state/QGD_PartyInfo.h"
+#include "state/QGD_Player.h"
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
+#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/SampleGameWriter.h"
 
 // The program's start-up, its command line and the frame loop, run headless on the sample game.
@@ -22,6 +27,7 @@
 namespace {
 
 namespace lantern = fixtures::lantern;
+namespace sample = fixtures::sample;
 
 TGameCommandLine commandLine(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "quillmark");
@@ -101,6 +107,23 @@ TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
   EXPECT_TRUE(black(backend.presents().back()));
 }
 
+TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
+  const std::function<double()> clock = SaveClock;
+  SaveClock = [] { return 46000.25; };
+  TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+  ASSERT_TRUE(form.Run(120));
+  const auto saved = fixtures::saveChunks();
+  ASSERT_TRUE(GameSaveData->SaveGame(1));
+  GameSystem->SetVariable(lantern::kBellVariable, 42);
+  GamePartyInfo->AddGold(500);
+  GameParty->SetPosition(lantern::kFieldMap, 5, 5);
+  ASSERT_NE(fixtures::saveChunks(), saved);
+  ASSERT_TRUE(GameSaveData->LoadGame(1));
+  const auto loaded = fixtures::saveChunks();
+  SaveClock = clock;
+  for (const auto& [id, bytes] : saved) EXPECT_EQ(loaded.at(id), bytes) << "chunk " << id;
+}
+
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
   backend.press(2000, platform::Key::F12);
   backend.release(3000, platform::Key::F12);
@@ -128,11 +151,33 @@ TEST_F(SampleGameRun, ABattleTestWithABadGroupEndsWithTheErrorBox) {
 }
 
 TEST_F(SampleGameRun, ABattleTestSetsUpTheTestPartyAndEndsWithTheBattle) {
+  {
+    TQelDataBase database;
+    lantern::writeSampleGame(game, database);
+    TQelTestPlayerItem& brin = *DbSystem->FTestParty->GetOrAdd(1);
+    brin.FHero = sample::kBrin;
+    brin.FLevel = 7;
+    brin.FEquipment = {sample::kSword, 0, 0, 0, 0};
+    TQelTestPlayerItem& cora = *DbSystem->FTestParty->GetOrAdd(2);
+    cora.FHero = sample::kCora;
+    cora.FLevel = 2;
+    fixtures::writeDatabase(game, database);
+  }
   TFormQelGameMain form(backend, playing({"BattleTest", "", "Window", "1"}));
   EXPECT_TRUE(form.Run());
   EXPECT_TRUE(backend.errorBoxes().empty());
+  // The battle is not there yet: it ends at once, and the test with it.
   EXPECT_EQ(GameSystem->FScene, kSceneGameOver);
   EXPECT_EQ(form.FFrames, 0);
+  ASSERT_EQ(GamePartyInfo->GetMemberCount(), 2);
+  TQelgPlayerItem& first = *GamePartyInfo->GetMember(0);
+  EXPECT_EQ(GamePartyInfo->GetMemberId(0), sample::kBrin);
+  EXPECT_EQ(first.GetLevel(), 7);
+  EXPECT_EQ(first.GetEquipment(0), sample::kSword);
+  EXPECT_EQ(first.FHp, first.GetMaxHp());
+  EXPECT_EQ(GamePartyInfo->GetMember(1)->GetLevel(), 2);
+  EXPECT_EQ(GamePartyInfo->GetItemCount(sample::kElixir), 99);
+  EXPECT_EQ(GamePartyInfo->GetItemCount(sample::kPotion), 0);
 }
 
 TEST_F(SampleGameRun, WithoutTheRuntimePackageTheProgramStopsWithItsMessage) {

@@ -268,8 +268,6 @@ TEST_F(SceneTest, EveryTransitionAtItsMiddleFrameMatchesThePicturesCheckedByEye)
   TCaldraBoard sheet;
   sheet.SetSize(kThumbW * kAcross, kThumbH * 6);
   sheet.FillRect(Bounds(0, 0, sheet.GetWidth(), sheet.GetHeight()), CaldraRgb(128, 128, 128));
-  // Off the field the zooms keep to the screen's centre, wherever the party stands.
-  GameSystem->FScene = kSceneTitle;
   int slot = 0;
   for (int erase = 0; erase < 2; ++erase) {
     for (uint8_t type = 0; type <= 18; ++type, ++slot) {

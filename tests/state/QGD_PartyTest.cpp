@@ -7,16 +7,19 @@
 
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
+#include "media/CaldraBoard.h"
 #include "media/MultiInput.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "state/QGD_Screen.h"
+#include "state/QGD_Scripter.h"
 #include "state/QGD_Ship.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {
@@ -403,6 +406,18 @@ TEST(PartyCamera, PanSpeedsOutsideTheTableTakeItsEndsAndNoSpeedDividesByZero) {
   EXPECT_GT(party().GetPanFramesLeft(), 0);
 }
 
+TEST(PartyCamera, APartyBroughtUpToDateEarlyInTheFramePansOnce) {
+  PartyWorld world;
+  world.resize(40, 30);
+  world.enter(20, 15);
+  party().PanScreen(kDirUp, 2, 3);
+  party().FUpdated = 0;
+  party().Update();
+  // As when a walker's move brings the party up to date before the party's own turn.
+  party().Update();
+  EXPECT_EQ(party().FPanY, TQelgParty::kHomePanY + 16);
+}
+
 TEST(PartyCamera, TheDisplayFollowsTheHeroOnlyWhileTheCameraFollows) {
   PartyWorld world;
   world.resize(40, 30);
@@ -525,6 +540,7 @@ TEST_F(PartyVehicles, TheAirshipRisesLandsAndClimbsBackOverAnEvent) {
   world.addEvent(3, 8, kTriggerActionKey, 0);
   world.enter(3, 5);
   GameAirship->SetPosition(kMapId, 3, 5);
+  party().FSpeed = 5;
   EXPECT_TRUE(party().BoardOrLeaveVehicle());
   EXPECT_TRUE(party().FFlying);
   EXPECT_TRUE(GameAirship->FFlying);
@@ -554,7 +570,7 @@ TEST_F(PartyVehicles, TheAirshipRisesLandsAndClimbsBackOverAnEvent) {
   EXPECT_FALSE(GameAirship->FFlying);
   EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleNone);
   EXPECT_EQ(party().FFacing, kDirDown);
-  EXPECT_EQ(party().FSpeed, 4);
+  EXPECT_EQ(party().FSpeed, 5) << "the speed it walked with";
   EXPECT_EQ(GameAirship->FX, 3);
   EXPECT_EQ(GameAirship->FY, 9);
 }
@@ -603,6 +619,35 @@ TEST_F(PartyVehicles, TheAirshipNeverBlocksThePartyNorTheBoatTheParty) {
   world.frame();
   EXPECT_EQ(party().FX, 4);
   EXPECT_FALSE(GameBoat->CollidesWith(party(), true));
+}
+
+TEST_F(PartyVehicles, ScriptsWaitWhileThePartyStepsOntoTheBoat) {
+  world.enter(4, 5);
+  GameScripter->StartScript(0, fixtures::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
+  party().FDirection = kDirRight;
+  party().BoardOrLeaveVehicle();
+  GameScripter->UpdateForeground();
+  EXPECT_EQ(GameSystem->GetVariable(30), 0);
+  world.finishStep();
+  GameScripter->UpdateForeground();
+  EXPECT_EQ(GameSystem->GetVariable(30), 1);
+}
+
+TEST_F(PartyVehicles, AboardANewLookGoesToTheVehicleAndThePartyIsNotDrawn) {
+  world.enter(4, 5);
+  party().FDirection = kDirRight;
+  party().BoardOrLeaveVehicle();
+  world.finishStep();
+  party().SetGraphic("Walk", 7);
+  EXPECT_EQ(GameBoat->FSpriteName, "Walk");
+  EXPECT_EQ(GameBoat->FSpriteIndex, 7);
+  EXPECT_EQ(party().FSpriteName, "Walk");
+  EXPECT_NE(party().FSpriteIndex, 7);
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  board.Clear();
+  party().Draw(board);
+  EXPECT_EQ(std::count(board.Bits(), board.Bits() + 320 * 240, 0), 320 * 240);
 }
 
 // ---- Placing ----
@@ -673,6 +718,20 @@ TEST(PartyPlace, TheSpriteIsTheLeadersAndEmptyWithoutMembers) {
 }
 
 // ---- Save record ----
+
+TEST(PartyRecord, ADamagedVehicleNumberOrFacingRidesNothing) {
+  PartyWorld world;
+  world.enter(3, 5);
+  party().FAboard = 1;
+  party().FVehicle = 9;
+  EXPECT_EQ(party().GetVehicle(), nullptr);
+  EXPECT_FALSE(party().CanMove(3, 5, 4, 5));
+  world.hold(kDirectionRight);
+  world.frame();
+  EXPECT_EQ(party().FX, 3);
+  party().FDirection = party().FFacing = 200;
+  EXPECT_FALSE(party().BoardOrLeaveVehicle());
+}
 
 TEST(PartyRecord, ReadsBackEqualWithAPanUnderWay) {
   PartyWorld world;

@@ -396,6 +396,34 @@ TEST_F(PlayerTest, AutomaticFighterHealsAWoundedAlly) {
   EXPECT_EQ(alex.RateSkillOn(kHeal, alex), 0);
 }
 
+TEST_F(PlayerTest, AutomaticFighterCastsAtTheFirstLivingMonster) {
+  GameSystem->FScene = kSceneBattle;
+  FakeTroop troop(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    troop[i].defense = 9999;  // the sword does nothing
+    troop[i].FHp = 40;
+  }
+  TQelgPlayerItem& alex = hero(kAlex);
+  alex.LevelUp(2, false);
+  ASSERT_TRUE(alex.KnowsSkill(kFire));
+  // Fire does 38 to 56: on the first living monster it rates at least 1.85, any attack below.
+  for (int32_t firstLiving : {0, 1}) {
+    troop[0].FHp = firstLiving == 0 ? 40 : 0;
+    for (int i = 0; i < 20; ++i) {
+      alex.ChooseAction();
+      EXPECT_EQ(alex.FAction.FKind, kActionSkill);
+      EXPECT_EQ(alex.FAction.FSkillId, kFire);
+      EXPECT_EQ(alex.FAction.FTargetKind, TQelgUnitItem::kTargetMonster);
+      EXPECT_EQ(alex.FAction.FTargetIndex, firstLiving);
+    }
+  }
+  // An all-enemies skill rates the sum over the troop.
+  DbSkill->GetByID(kFire).FScope = 1;
+  EXPECT_GT(alex.RateSkill(kFire), 2 * 0.897);
+  alex.ChooseAction();
+  EXPECT_EQ(alex.FAction.FTargetKind, TQelgUnitItem::kTargetTroop);
+}
+
 TEST_F(PlayerTest, AutomaticFighterUnderARestriction) {
   FakeTroop troop(3);
   TQelgPlayerItem& alex = hero(kAlex);

@@ -31,20 +31,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr double kSaveTime = 45000.5;
 
-// The running game in a save's form, cut into its chunks by id.
 std::map<int32_t, Bytes> stateChunks() {
-  TMemoryStream stream;
-  GameSaveData->WriteToStream(stream);
-  stream.SetPosition(0);
-  ReadPackedString(stream);
-  std::map<int32_t, Bytes> chunks;
-  while (stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(stream);
-    Bytes payload(static_cast<size_t>(ReadPackedCount(stream)));
-    stream.ReadBuffer(payload.data(), static_cast<int64_t>(payload.size()));
-    chunks[id] = std::move(payload);
-  }
-  return chunks;
+  return fixtures::saveChunks();
 }
 
 Bytes fileBytes(const std::string& gamePath) {
@@ -101,7 +89,7 @@ class FileSizeLimit {
 // hero, a teleport target and a picture.
 class SaveWorld : public ::testing::Test {
  protected:
-  SaveWorld() {
+  SaveWorld() : clock_(SaveClock) {
     SaveClock = [] { return kSaveTime; };
     world.enter(4, 5);
     GameSystem->SetSwitch(7, 1);
@@ -112,7 +100,7 @@ class SaveWorld : public ::testing::Test {
     GameTeleport->AddTarget(partytest::kMapId, 2, 3, true, 4);
     GamePicture->GetOrAdd(2)->FName = "Sky";
   }
-  ~SaveWorld() override { SaveClock = nullptr; }
+  ~SaveWorld() override { SaveClock = clock_; }
 
   std::string slotFile(int32_t slot) { return GameSaveData->GetSaveFileName(slot); }
   // Another game: the state of a fresh one, on the map elsewhere.
@@ -122,6 +110,7 @@ class SaveWorld : public ::testing::Test {
     GameParty->SetPosition(partytest::kMapId, 9, 9);
   }
 
+  std::function<double()> clock_;
   partytest::PartyWorld world;
 };
 
@@ -231,9 +220,8 @@ Bytes withChunkAfterSignature(const Bytes& good, int32_t id, int32_t length) {
   WritePackedString(stream, "QelSaveData");
   WritePackedInt(stream, id);
   WritePackedInt(stream, length);
-  Bytes bytes = stream.Bytes();
-  bytes.insert(bytes.end(), good.begin() + 12, good.end());
-  return bytes;
+  stream.WriteBuffer(good.data() + 12, static_cast<int64_t>(good.size()) - 12);
+  return stream.Bytes();
 }
 
 TEST_F(SaveWorld, DamagedSavesAreRefusedAndTheGameGoesOn) {
@@ -263,9 +251,10 @@ TEST_F(SaveWorld, DamagedSavesAreRefusedAndTheGameGoesOn) {
          ReadPackedString(stream);
          ReadPackedInt(stream);
          const int64_t headerEnd = ReadPackedCount(stream) + stream.Position();
-         Bytes bytes = prefix(g, 12);
-         bytes.insert(bytes.end(), g.begin() + headerEnd, g.end());
-         return bytes;
+         TMemoryStream moved;
+         moved.WriteBuffer(g.data(), 12);
+         moved.WriteBuffer(g.data() + headerEnd, static_cast<int64_t>(g.size()) - headerEnd);
+         return moved.Bytes();
        },
        false},
       {"a negative length", [](const Bytes& g) { return withChunkAfterSignature(g, 120, -5); },

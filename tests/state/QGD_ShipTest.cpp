@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "media/CaldraBoard.h"
 #include "state/QGD_Party.h"
 #include "state/QGD_Scripter.h"
+#include "state/QGD_System.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScriptBuilder.h"
@@ -156,6 +158,70 @@ TEST(Vehicle, AParkedBoatAnimatesEverySixteenFramesAndAParkedAirshipNever) {
   EXPECT_EQ(changes, 3);
   EXPECT_NE(boatFrames[15], first);
   EXPECT_EQ(airshipFrames, std::vector<int32_t>(48, 1));
+}
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The airship over (10, 7) with the party, drawn on white at a rise or landing count: its
+// feet are at screen (168, 128), so its cell spans rows 96 to 127 on the ground.
+class FlyingAirship : public testing::Test {
+ protected:
+  void SetUp() override {
+    GameSystem->SetSystemGraphic(fixtures::kBuilderSystem, 0, 0);
+    DbSystem->FAirshipName = fixtures::kBuilderCharSet;
+    GameAirship->SetPosition(kMapId, 10, 7);
+    GameAirship->RefreshGraphic();
+    world.enter(10, 7);
+    board.SetSize(320, 240);
+  }
+
+  void draw(int32_t rise, int32_t land) {
+    GameAirship->FFlying = 1;
+    GameAirship->FRiseCounter = rise;
+    GameAirship->FLandCounter = land;
+    board.FillRect({0, 0, 320, 240}, kWhite);
+    GameAirship->Draw(board);
+  }
+
+  std::vector<uint16_t> rows(int32_t top, int32_t count) {
+    std::vector<uint16_t> pixels;
+    for (int32_t y = top; y < top + count; ++y)
+      pixels.insert(pixels.end(), board.ScanLine(y) + 152, board.ScanLine(y) + 184);
+    return pixels;
+  }
+
+  // The middle of the shadow, below the sprite however high it flies.
+  uint16_t shadowPixel() { return board.ScanLine(123)[168]; }
+
+  PartyWorld world;
+  TCaldraBoard board;
+};
+
+TEST_F(FlyingAirship, TheShadowDarkensAndTheSpriteRisesSixteenPixelsOverTheRise) {
+  draw(256, 0);
+  const std::vector<uint16_t> grounded = rows(96, 32);
+  ASSERT_NE(grounded, std::vector<uint16_t>(grounded.size(), 0xFFFF)) << "the sprite shows";
+  draw(128, 0);
+  const uint16_t halfway = shadowPixel();
+  EXPECT_EQ(rows(88, 32), grounded);
+  draw(0, 0);
+  const uint16_t full = shadowPixel();
+  EXPECT_EQ(rows(80, 32), grounded);
+  EXPECT_LT(full & 0x1F, halfway & 0x1F);
+  EXPECT_LT(halfway & 0x1F, 0x1F);
+  // Landing comes down the same way.
+  draw(0, 128);
+  EXPECT_EQ(shadowPixel(), halfway);
+  EXPECT_EQ(rows(88, 32), grounded);
+}
+
+TEST_F(FlyingAirship, OnTheGroundItIsAPlainSprite) {
+  draw(256, 0);
+  const std::vector<uint16_t> flyingLow = rows(96, 32);
+  GameAirship->FFlying = 0;
+  board.FillRect({0, 0, 320, 240}, kWhite);
+  GameAirship->Draw(board);
+  EXPECT_EQ(rows(96, 32), flyingLow);
 }
 
 TEST(Vehicle, TheRiddenVehicleTakesThePartysPlaceOncePerFrame) {

@@ -212,6 +212,32 @@ TEST_F(ScriptWorldTest, PicturePositionComesFromConstantsOrVariables) {
   EXPECT_THAT(fixtures::raisedMessage([&] { run({{11130, 0, {21}}}); }), testing::Not(""));
 }
 
+TEST_F(ScriptWorldTest, AnimationsPlayOnTheirTargetAndWaitTwiceTheirFrames) {
+  TQelAnimationItem& animation = *DbAnimation->GetOrAdd(4);
+  animation.FPatterns.Clear();
+  for (int32_t k = 1; k <= 7; ++k) animation.FPatterns.GetOrAdd(k);
+  DbAnimation->GetOrAdd(5)->FPatterns.Clear();
+  EXPECT_EQ(waitAfter({11210, 0, {4, 10005, 1, 0}}), 14);
+  EXPECT_TRUE(GameScreen->FAnimationPlaying);
+  EXPECT_EQ(GameScreen->FAnimationId, 4);
+  GameScripter->FWaitFrames = 0;
+  EXPECT_EQ(waitAfter({11210, 0, {5, 10001, 1, 0}}), 0);
+  EXPECT_THAT(fixtures::raisedMessage([&] {
+                run({{11210, 0, {4, 55, 0, 0}}});
+              }),
+              HasSubstr("Invalid Event!"));
+}
+
+TEST_F(ScriptWorldTest, WeatherHeroTransparencyAndTileSetGoToTheirOwners) {
+  DbChipSet->GetOrAdd(2)->FImageName = fixtures::kBuilderChipSet;
+  run({{11070, 0, {TQelgScreen::kWeatherSnow, 1}}, {11310, 0, {0}}, {11710, 0, {2}}});
+  EXPECT_EQ(GameScreen->FWeather, TQelgScreen::kWeatherSnow);
+  EXPECT_TRUE(world.party.FHidden);
+  EXPECT_EQ(GameMap->GetChipsetId(), 2);
+  run({{11310, 0, {1}}});
+  EXPECT_FALSE(world.party.FHidden);
+}
+
 // ---- Movement ----
 
 TEST_F(ScriptWorldTest, MoveRouteTakesTheLowBytesAndGoesToThePartyForItsVehicle) {
