@@ -326,9 +326,11 @@ void TQelFieldScene::CheckGameOver() {
     if (GamePartyInfo->GetMember(slot)->IsAlive()) return;
   }
   if (GameSystem->FScene == kSceneField) {
+    // Only the window runs while it closes: this is called from inside a script's step, and
+    // the field's own update would step the interpreter again.
     MessageWindow->Close();
     while (MessageWindow->IsVisible()) {
-      Update();
+      MessageWindow->Update();
       PresentFrame();
     }
   }

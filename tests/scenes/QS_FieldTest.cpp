@@ -252,6 +252,17 @@ TEST_F(FieldTest, GameOverComesOnlyWhenTheWholePartyIsDown) {
   EXPECT_EQ(GameDraw->FBoard->FBrightness, 0);
 
   GameSystem->FScene = kSceneField;
+  GameDraw->FBoard->FBrightness = 100;
+  // Called from inside a script: the window closes on its own, no script line runs meanwhile.
+  MessageWindow->Open();
+  MessageWindow->AddLine("Ouch");
+  GameScripter->StartScript(0, Script({{10220, 0, {0, 1, 0, 1, 0, 1}}}));
+  field.CheckGameOver();
+  EXPECT_FALSE(MessageWindow->IsVisible());
+  EXPECT_EQ(GameSystem->GetVariable(1), 0);
+  EXPECT_EQ(GameSystem->FScene, kSceneGameOver);
+
+  GameSystem->FScene = kSceneField;
   GamePartyInfo->RemoveMember(1);
   field.CheckGameOver();
   EXPECT_EQ(GameSystem->FScene, kSceneField);
@@ -282,6 +293,14 @@ TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
               ElementsAre(kSceneMenu, kSceneSaveLoad, kSceneName, kSceneDebug));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_TRUE(field.FEntered);
+}
+
+TEST_F(FieldTest, TheRideCommandBoardsTheAirshipThePartyStandsOn) {
+  world.enter(kHome, 2, 2);
+  GameAirship->SetPosition(kHome, 2, 2);
+  GameScripter->StartScript(0, Script({{10840, 0}}));
+  world.runFrames(2);
+  EXPECT_EQ(GameParty->GetVehicle(), GameAirship);
 }
 
 }  // namespace
