@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/FileHeaders.h"
 #include "tests/fixtures/ImageWriter.h"
@@ -80,6 +81,45 @@ TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
       << json;
   EXPECT_GT(field(json, "framesSinceStart"), 300) << json;
   EXPECT_EQ(readFile(shot).size() > 0, true);
+}
+
+// Walks from the square to an event, talks and answers; the state shows what the event did.
+struct Errand {
+  const char* name;
+  const char* walk;
+  int frames;
+  int gold;
+  const char* items;
+  const char* switches;
+};
+
+TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
+  const std::string welcome = "120 enter\n150 enter\n180 enter\n210 enter\n";
+  const std::vector<Errand> errands{
+      {"chest",
+       "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
+       "540 right 1\n560 enter\n620 enter\n650 enter\n680 enter\n",
+       720, kStartGold + 50, "\"items\": {\"1\": 2}", "[1, 3]"},
+      {"inn",
+       "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
+       "520 enter\n700 enter\n740 enter\n780 enter\n",
+       900, kStartGold - kInnPrice, "\"items\": {}", "[1]"},
+  };
+  for (const Errand& errand : errands) {
+    const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
+    std::ofstream(input) << welcome << errand.walk;
+    const fs::path state = temp.path() / (std::string(errand.name) + ".json");
+    ASSERT_EQ(runner("--frames " + std::to_string(errand.frames) + " --input " + input.string() +
+                     " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
+              0)
+        << output();
+    const std::string json = text(state);
+    EXPECT_EQ(field(json, "mapId"), kVillageMap) << errand.name << json;
+    EXPECT_EQ(field(json, "gold"), errand.gold) << errand.name << json;
+    EXPECT_NE(json.find(errand.items), std::string::npos) << errand.name << json;
+    EXPECT_NE(json.find(std::string("\"switchesOn\": ") + errand.switches), std::string::npos)
+        << errand.name << json;
+  }
 }
 
 TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
