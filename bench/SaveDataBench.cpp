@@ -1,8 +1,6 @@
 // Saving and loading the sample game's state, as a player does it from the save slots: the whole
 // slot (with the file flushed to disk and renamed into place) and the state alone in memory.
-// The game runs headless for a second first, so the state is that of a game under way. Also the
-// program's start on the sample game: creating every object up to the first picture shown, and
-// on to the first frame of the field (the reset's waits take no time on the headless clock).
+// The game runs headless for a second first, so the state is that of a game under way.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -47,28 +45,6 @@ class RunningSample {
   platform::HeadlessBackend backend;
   std::unique_ptr<TFormQelGameMain> form;
 };
-
-void BM_StartUpToFirstPicture(benchmark::State& state) {
-  SampleFolder sample;
-  fixtures::RecordingSonrel sound;
-  for (auto _ : state) {
-    platform::HeadlessBackend backend;
-    TFormQelGameMain form(backend, sample.commandLine());
-    form.FormShow();
-  }
-}
-BENCHMARK(BM_StartUpToFirstPicture)->Unit(benchmark::kMillisecond);
-
-void BM_StartUpToFirstFieldFrame(benchmark::State& state) {
-  SampleFolder sample;
-  fixtures::RecordingSonrel sound;
-  for (auto _ : state) {
-    platform::HeadlessBackend backend;
-    TFormQelGameMain form(backend, sample.commandLine());
-    form.Run(1);
-  }
-}
-BENCHMARK(BM_StartUpToFirstFieldFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSlot(benchmark::State& state) {
   RunningSample sample;
