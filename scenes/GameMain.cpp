@@ -129,6 +129,11 @@ std::string TGameCommandLine::Argument(size_t n) const {
 // The program block
 
 bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine) {
+  // A mistyped --game folder is told as such, not as a missing runtime package.
+  if (!commandLine.FGameFolder.empty() && !std::filesystem::is_directory(commandLine.FGameFolder)) {
+    std::fprintf(stderr, "%s: no such game folder\n", commandLine.FGameFolder.c_str());
+    return false;
+  }
   GameFolder = GameFolderOf(commandLine);
   if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
     backend.showErrorBox(kCaption, kPackageSetupMessage);

@@ -32,7 +32,7 @@ struct TGameCommandLine {
 inline constexpr char kTestPlaySwitch[] = "KPDRMOTA";
 
 // The program block's first steps: the game folder, the runtime package and the sound library;
-// false after the message box of the one missing.
+// false after the message box of the one missing, or when --game names no folder.
 bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine);
 
 // The program's entry: checks the runtime package and loads the sound library, with a message

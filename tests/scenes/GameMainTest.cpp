@@ -188,6 +188,12 @@ TEST_F(SampleGameRun, WithoutTheRuntimePackageTheProgramStopsWithItsMessage) {
   EXPECT_EQ(backend.errorBoxes()[0].text, "Quillmark Runtime Package Setup");
 }
 
+TEST_F(SampleGameRun, AGameFolderThatIsNotThereIsRefusedBeforeAnything) {
+  const std::string missing = (game.root() / "NoSuchGame").string();
+  EXPECT_EQ(ProgramMainBlock(backend, commandLine({"--game", missing.c_str()}), 10), 1);
+  EXPECT_TRUE(backend.errorBoxes().empty());
+}
+
 TEST_F(SampleGameRun, TheProgramBlockRunsTheGameToItsEnd) {
   EXPECT_EQ(ProgramMainBlock(backend, playing({"KPDRMOTA", "HideTitle", "Window"}), 10), 0);
   EXPECT_TRUE(backend.errorBoxes().empty());
