@@ -1,0 +1,351 @@
+#include "scenes/GameMain.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "data/DataBaseObj.h"
+#include "data/QD_Item.h"
+#include "data/QD_Map.h"
+#include "data/QD_MapTree.h"
+#include "data/QD_System.h"
+#include "data/ResourceFile.h"
+#include "media/CaldraDraw.h"
+#include "media/MultiInput.h"
+#include "media/SonrelBinding.h"
+#include "platform/CodePage.h"
+#include "platform/Folders.h"
+#include "platform/GamePath.h"
+#include "platform/IniFile.h"
+#include "scenes/QS_Field.h"
+#include "scenes/QelMessageWindow.h"
+#include "scenes/SceneLink.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_Player.h"
+#include "state/QGD_SaveData.h"
+#include "state/QGD_System.h"
+#include "state/Random.h"
+
+bool BattleTestMode = false;
+bool ShowLogos = true;
+bool ShowTitle = true;
+
+namespace {
+
+constexpr char kCaption[] = "Quillmark";
+constexpr char kPackageSetupMessage[] = "Quillmark Runtime Package Setup";
+constexpr char kSonrelMissingMessage[] = "Sonrel.dll not found";
+constexpr char kBattleTestSwitch[] = "BattleTest";
+constexpr char kHideTitleSwitch[] = "HideTitle";
+constexpr char kWindowSwitch[] = "Window";
+constexpr char kGameOption[] = "--game";
+// The ini file of a game folder played from elsewhere: the one its own runtime reads.
+constexpr char kGameIniName[] = "QLM_RT.ini";
+constexpr char kIniSection[] = "QLM_RT";
+constexpr char kDefaultTitle[] = "Untitled";
+constexpr int32_t kFrameRate = 60;
+constexpr int32_t kMaxLag = 20;
+constexpr int kFramesAfterReset = 20;
+constexpr int32_t kMaxLevelDrop = 100;
+constexpr int32_t kTestItemCount = 99;
+constexpr int32_t kLastScene = kSceneDebug;
+
+// An object the form owns that no global names.
+template <class T>
+class OwnedObject : public OwnedGlobal {
+ public:
+  template <class... Args>
+  explicit OwnedObject(Args&&... Arguments)
+      : FObject(std::make_unique<T>(std::forward<Args>(Arguments)...)) {}
+  T& get() { return *FObject; }
+
+ private:
+  std::unique_ptr<T> FObject;
+};
+
+// The scene link answers GameScenes while it lives.
+class SceneLinkSlot : public OwnedGlobal {
+ public:
+  SceneLinkSlot() { GameScenes = &FLink; }
+  ~SceneLinkSlot() override {
+    if (GameScenes == &FLink) GameScenes = nullptr;
+  }
+
+ private:
+  TSceneLink FLink;
+};
+
+// The last folder name of a game folder ("\home\ann\My Game\" gives "My Game").
+std::string LastFolderName(const std::string& Folder) {
+  const std::string path = Folder.substr(0, Folder.empty() ? 0 : Folder.size() - 1);
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (platform::isLeadByte(static_cast<uint8_t>(path[i]))) {
+      ++i;
+    } else if (path[i] == '\\') {
+      start = i + 1;
+    }
+  }
+  return path.substr(start);
+}
+
+// A decimal integer with an optional sign and nothing else.
+bool ParseInteger(const std::string& Text, int32_t& Value) {
+  const char* begin = Text.data();
+  const char* end = begin + Text.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto [stop, error] = std::from_chars(begin, end, Value);
+  return begin != end && error == std::errc() && stop == end;
+}
+
+// The executable's folder, unless the command line names another.
+std::string GameFolderOf(const TGameCommandLine& CommandLine) {
+  const std::filesystem::path folder = CommandLine.FGameFolder.empty()
+                                           ? platform::executablePath().parent_path()
+                                           : CommandLine.FGameFolder;
+  return platform::toGameFolder(std::filesystem::absolute(folder));
+}
+
+}  // namespace
+
+// TGameCommandLine
+
+TGameCommandLine TGameCommandLine::Parse(int argc, const char* const* argv) {
+  TGameCommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == kGameOption && i + 1 < argc) {
+      line.FGameFolder = argv[++i];
+    } else {
+      line.FArguments.push_back(argument);
+    }
+  }
+  return line;
+}
+
+std::string TGameCommandLine::Argument(size_t n) const {
+  return n >= 1 && n <= FArguments.size() ? FArguments[n - 1] : std::string();
+}
+
+// The program block
+
+bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& commandLine) {
+  // A mistyped --game folder is told as such, not as a missing runtime package.
+  if (!commandLine.FGameFolder.empty() && !std::filesystem::is_directory(commandLine.FGameFolder)) {
+    std::fprintf(stderr, "%s: no such game folder\n", commandLine.FGameFolder.c_str());
+    return false;
+  }
+  GameFolder = GameFolderOf(commandLine);
+  if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
+    backend.showErrorBox(kCaption, kPackageSetupMessage);
+    return false;
+  }
+  LoadSonrel(GetRuntimePackagePath());
+  if (!SonrelLibrary) {
+    backend.showErrorBox(kCaption, kSonrelMissingMessage);
+    return false;
+  }
+  return true;
+}
+
+int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& commandLine,
+                     int32_t frames) {
+  if (!ProgramStartChecks(backend, commandLine)) return 1;
+  TFormQelGameMain form(backend, commandLine);
+  return form.Run(frames) ? 0 : 1;
+}
+
+// TFormQelGameMain
+
+template <class T, class... Args>
+T& TFormQelGameMain::Own(T*& Global, Args&&... Arguments) {
+  auto slot = std::make_unique<GlobalSlot<T>>(Global);
+  T& made = slot->create(std::forward<Args>(Arguments)...);
+  FOwned.push_back(std::move(slot));
+  return made;
+}
+
+TFormQelGameMain::TFormQelGameMain(platform::Backend& backend, const TGameCommandLine& commandLine)
+    : FBackend(backend), FCommandLine(commandLine), FDraw(std::make_unique<TCaldraDraw>(backend)) {
+  GameFolder = GameFolderOf(FCommandLine);
+  GameDraw = FDraw.get();
+  FDraw->OnMain = [this] { CaldraDrawMain(); };
+  FDraw->OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
+  FDraw->SetFrameRate(kFrameRate);
+  FDraw->SetMaxLag(kMaxLag);
+  FDraw->SetScreenZoom(true);
+
+  const std::string first = FCommandLine.Argument(1);
+  BattleTestMode = first == kBattleTestSwitch;
+  ::TestPlayMode = BattleTestMode || first == kTestPlaySwitch;
+  ShowLogos = !::TestPlayMode;
+  ShowTitle = FCommandLine.Argument(2) != kHideTitleSwitch;
+  FDraw->SetScreenMode(FCommandLine.Argument(3) == kWindowSwitch ? smWindow : smFullScreen);
+
+  // Saves go to the user's documents when the game cannot be written where it is.
+  const std::string executable = platform::toGamePath(platform::executablePath());
+  SaveToUserFolder = platform::isReadOnly(executable) || platform::isReadOnly(GameFolder);
+  FDraw->Initialize();
+  GameFolderName = LastFolderName(GameFolder);
+
+  const std::string iniName = FCommandLine.FGameFolder.empty()
+                                  ? platform::executablePath().stem().string() + ".ini"
+                                  : kGameIniName;
+  const platform::IniFile ini = platform::IniFile::open(GameFolder + iniName);
+  FDraw->SetTitle(ini.readString(kIniSection, "GameTitle", kDefaultTitle));
+}
+
+// Last made, first freed: nothing is left reading an object already gone.
+TFormQelGameMain::~TFormQelGameMain() {
+  SonrelRelease();
+  while (!FOwned.empty()) FOwned.pop_back();
+  if (GameDraw == FDraw.get()) GameDraw = nullptr;
+}
+
+void TFormQelGameMain::FormShow() {
+  FShown = true;
+  SonrelCreate();
+  SonrelInitMidi();
+  SonrelInitWave();
+  Randomize();
+  Own(GameInput, FBackend);
+  Own(MapTree);
+  Own(CurrentMapData, 0);
+  MapTree->Load();
+  auto database = std::make_unique<OwnedObject<TQelDataBase>>();
+  database->get().Load();
+  FOwned.push_back(std::move(database));
+  Own(GameSaveData).ResetAll();
+  Own(MessagePool);
+  Own(MessageWindow);
+  FOwned.push_back(std::make_unique<SceneLinkSlot>());
+  Own(FieldScene);
+}
+
+bool TFormQelGameMain::Run(int32_t frames) {
+  FFrameLimit = frames;
+  while (!FDraw->Terminated()) {
+    try {
+      // A game whose data cannot be read ends here, with the error box.
+      if (!FShown) FormShow();
+      FDraw->AppIdle();
+    } catch (const std::exception& E) {
+      if (dynamic_cast<const EAbort*>(&E) == nullptr) {
+        FFailed = true;
+        std::fprintf(stderr, "%s\n", E.what());
+      }
+      FDraw->AppException(E);
+    }
+  }
+  return !FFailed;
+}
+
+void TFormQelGameMain::FormCloseQuery(bool& CanClose) {
+  for (int i = 0; i < 2; ++i) {
+    FDraw->FBoard->Clear();
+    FDraw->Present();
+  }
+  SonrelRelease();
+  CanClose = true;
+}
+
+void TFormQelGameMain::CaldraDrawMain() {
+  ResetGame();
+  while (!BattleTestMode || GameSystem->FScene == kSceneBattle) {
+    const uint8_t scene = GameSystem->FScene;
+    ++GameSystem->FFrameCounter;
+    GameInput->Update();
+    UpdateScene(scene);
+    // The new scene's first update runs in the same frame time.
+    if (GameSystem->FScene != scene) continue;
+    if (ShouldDraw(scene)) {
+      DrawScene(scene);
+      FDraw->Present();
+    }
+    FDraw->WaitFrame();
+    if (++FFrames == FFrameLimit) {
+      FDraw->Close();
+      return;
+    }
+  }
+  FDraw->Close();
+}
+
+bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
+  return FDraw->GetLag() < FDraw->GetMaxLag() / 2 ||
+         (Scene == kSceneField && FieldScene->FForceDraw);
+}
+
+// Scenes the game does not have yet answer as they do when refused or left at once: the title
+// starts a new game, a battle ends (and with it a battle test), leaving the game over resets
+// the game, and the others give the field back.
+void TFormQelGameMain::UpdateScene(uint8_t Scene) {
+  switch (Scene) {
+    case kSceneField:
+      FieldScene->Update();
+      return;
+    case kSceneTitle:
+      GameSaveData->NewGame();
+      GameSystem->FScene = kSceneField;
+      return;
+    case kSceneBattle:
+      GameSystem->FScene = BattleTestMode ? kSceneGameOver : kSceneField;
+      return;
+    case kSceneGameOver:
+      FDraw->Reset();
+    default:
+      if (Scene <= kLastScene) GameSystem->FScene = kSceneField;
+      return;
+  }
+}
+
+void TFormQelGameMain::DrawScene(uint8_t Scene) {
+  if (Scene == kSceneField) FieldScene->Draw();
+}
+
+void TFormQelGameMain::ResetGame() {
+  SonrelStopMusic();
+  SonrelStopSound();
+  TCaldraBoard& board = *FDraw->FBoard;
+  board.Clear();
+  board.FBrightness = 0;
+  FDraw->Present();
+  GameSaveData->ResetAll();
+  MessagePool->Clear();
+  MessageWindow->Hide();
+  FieldScene->Reset();
+  while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw->WaitFrame();
+  for (int i = 0; i < kFramesAfterReset; ++i) FDraw->WaitFrame();
+  if (BattleTestMode) {
+    StartBattleTest();
+  } else {
+    GameSystem->FScene = kSceneTitle;
+  }
+}
+
+void TFormQelGameMain::StartBattleTest() {
+  GameSystem->FScene = kSceneBattle;
+  int32_t group = 0;
+  if (!ParseInteger(FCommandLine.Argument(4), group))
+    throw std::runtime_error("Invalid Monsters Group");
+  while (GamePartyInfo->GetMemberCount() > 0)
+    GamePartyInfo->RemoveMember(GamePartyInfo->GetMemberId(0));
+  TQelTestPlayer& party = *DbSystem->FTestParty;
+  for (int32_t i = 0; i < party.Count(); ++i) {
+    const TQelTestPlayerItem& member = *party.ItemAt(i);
+    GamePartyInfo->AddMember(member.FHero);
+    TQelgPlayerItem& hero = GamePlayer->GetHero(member.FHero);
+    hero.LevelDown(kMaxLevelDrop);
+    hero.LevelUp(member.FLevel - 1, false);
+    for (int32_t slot = 0; slot < TQelTestPlayerItem::kSlotCount; ++slot)
+      hero.SetEquipmentRaw(slot, 0);
+    for (int32_t slot = 0; slot < TQelTestPlayerItem::kSlotCount; ++slot) {
+      const int32_t item = member.GetEquipment(slot);
+      if (hero.CanEquip(slot, item)) hero.Equip(slot, item);
+    }
+    hero.FullRecovery();
+  }
+  for (int32_t item = 1; item <= DbItem->Count(); ++item)
+    if (GamePartyInfo->CanUseItem(item)) GamePartyInfo->AddItem(item, kTestItemCount);
+  GameSystem->PlayMusic(GameSystem->GetBattleMusic(), false);
+  GameSystem->PlaySound(GameSystem->GetBattleStartSound());
+}

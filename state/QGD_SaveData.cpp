@@ -1,0 +1,366 @@
+#include "state/QGD_SaveData.h"
+
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <variant>
+
+#include "data/CommonUtils.h"
+#include "data/QD_MapTree.h"
+#include "data/ResourceFile.h"
+#include "data/StreamUtils.h"
+#include "platform/Folders.h"
+#include "platform/GamePath.h"
+#include "platform/SafeFile.h"
+#include "state/QGD_CommonEvent.h"
+#include "state/QGD_Map.h"
+#include "state/QGD_Monster.h"
+#include "state/QGD_Panorama.h"
+#include "state/QGD_Party.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_Picture.h"
+#include "state/QGD_Player.h"
+#include "state/QGD_Screen.h"
+#include "state/QGD_Scripter.h"
+#include "state/QGD_Ship.h"
+#include "state/QGD_System.h"
+#include "state/QGD_Teleport.h"
+#include "state/SceneServices.h"
+
+std::string GameFolderName;
+bool SaveToUserFolder = false;
+TQelgSaveHeader* GameSaveHeader = nullptr;
+TQelgSaveData* GameSaveData = nullptr;
+
+namespace {
+
+const std::string kSaveSignature = "QelSaveData";
+constexpr int32_t kHeaderChunk = TQelgSaveData::kFirstChunk;
+constexpr double kUnixEpochDay = 25569;  // 1 January 1970 as days since 30 December 1899
+constexpr double kSecondsPerDay = 86400;
+
+double LocalDayCount() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return kUnixEpochDay + static_cast<double>(now + local.tm_gmtoff) / kSecondsPerDay;
+}
+
+using TChunkObject = std::variant<TCatalogBaseItem*, TCatalog*>;
+
+TChunkObject ChunkObject(int32_t Id) {
+  switch (Id) {
+    case 100:
+      return GameSaveHeader;
+    case 101:
+      return GameSystem;
+    case 102:
+      return GameScreen;
+    case 103:
+      return GamePicture;
+    case 104:
+      return GameParty;
+    case 105:
+      return GameBoat;
+    case 106:
+      return GameShip;
+    case 107:
+      return GameAirship;
+    case 108:
+      return GamePlayer;
+    case 109:
+      return GamePartyInfo;
+    case 110:
+      return GameTeleport;
+    case 111:
+      return GameMap;
+    case 112:
+      return GamePanorama;
+    case 113:
+      return GameScripter;
+    case 114:
+      return GameCommonEvent;
+    default:
+      AssertionFailure("QGD_SaveData", __LINE__);
+  }
+}
+
+bool IsSaveChunk(int32_t Id) {
+  return Id >= TQelgSaveData::kFirstChunk && Id <= TQelgSaveData::kLastChunk;
+}
+
+void CheckSlot(int32_t Slot) {
+  if (Slot < TQelgSaveData::kFirstSlot || Slot > TQelgSaveData::kLastSlot)
+    throw ESaveSlotError(Slot);
+}
+
+bool IsValidSlot(int32_t Slot) {
+  return Slot >= TQelgSaveData::kFirstSlot && Slot <= TQelgSaveData::kLastSlot;
+}
+
+}  // namespace
+
+std::function<double()> SaveClock = LocalDayCount;
+
+ESaveSlotError::ESaveSlotError(int32_t slot)
+    : std::out_of_range("Invalid Save Slot " + std::to_string(slot)) {}
+
+// TQelgSaveHeader
+
+void TQelgSaveHeader::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
+  if (id >= 21 && id <= 28) {
+    const int32_t member = (id - 21) / 2;
+    if (id % 2 == 1) return varData.SetString(&FFaceName[member], true);
+    return varData.SetInteger(&FFaceIndex[member], 0);
+  }
+  switch (id) {
+    case 1:
+      return varData.SetDouble(&FSaveTime, 0);
+    case 11:
+      return varData.SetString(&FLeaderName, true);
+    case 12:
+      return varData.SetInteger(&FLeaderLevel, 0);
+    case 13:
+      return varData.SetInteger(&FLeaderHp, 0);
+    default:
+      return;
+  }
+}
+
+void TQelgSaveHeader::Clear() {
+  FSaveTime = 0;
+  FLeaderName.clear();
+  FLeaderLevel = 0;
+  FLeaderHp = 0;
+  for (int32_t member = 0; member < kMembers; ++member) {
+    FFaceName[member].clear();
+    FFaceIndex[member] = 0;
+  }
+}
+
+void TQelgSaveHeader::SaveToStream(TStream& Stream) {
+  Clear();
+  FSaveTime = SaveClock();
+  const int32_t members = std::min(GamePartyInfo->GetMemberCount(), kMembers);
+  for (int32_t slot = 0; slot < members; ++slot) {
+    TQelgPlayerItem& hero = *GamePartyInfo->GetMember(slot);
+    if (slot == 0) {
+      FLeaderName = hero.GetName();
+      FLeaderLevel = hero.GetLevel();
+      FLeaderHp = hero.FHp;
+    }
+    FFaceName[slot] = hero.GetFaceName();
+    FFaceIndex[slot] = hero.GetFaceIndex();
+  }
+  TCatalogBaseItem::SaveToStream(Stream);
+}
+
+std::string TQelgSaveHeader::GetFaceName(int32_t Member) const {
+  return Member >= 0 && Member < kMembers ? FFaceName[Member] : std::string();
+}
+
+int32_t TQelgSaveHeader::GetFaceIndex(int32_t Member) const {
+  return Member >= 0 && Member < kMembers ? FFaceIndex[Member] : 0;
+}
+
+// TQelgSaveData
+
+template <class T, class... Args>
+T& TQelgSaveData::Own(T*& Global, Args&&... Arguments) {
+  auto slot = std::make_unique<GlobalSlot<T>>(Global);
+  T& made = slot->create(std::forward<Args>(Arguments)...);
+  FOwned.push_back(std::move(slot));
+  return made;
+}
+
+// The heroes come before the party info, whose starting party names them.
+TQelgSaveData::TQelgSaveData() {
+  Own(GameSaveHeader);
+  Own(GameSystem);
+  Own(GameScreen);
+  Own(GamePicture);
+  Own(GameParty);
+  Own(GameBoat, TQelgShip::kBoat);
+  Own(GameShip, TQelgShip::kShip);
+  Own(GameAirship, TQelgShip::kAirship);
+  Own(GamePlayer);
+  Own(GamePartyInfo);
+  Own(GameTeleport);
+  Own(GameMap);
+  Own(GamePanorama);
+  Own(GameScripter);
+  Own(GameCommonEvent);
+  Own(GameMonster);
+  Own(GameBattleScripter);
+}
+
+// Last made, first freed: the map's events and the interpreters read the system and the party
+// while they go.
+TQelgSaveData::~TQelgSaveData() {
+  while (!FOwned.empty()) FOwned.pop_back();
+}
+
+void TQelgSaveData::ResetAll() {
+  GameSaveHeader->Clear();
+  GameSystem->Clear();
+  GameScreen->Clear();
+  GamePicture->EnsureSlots();
+  GameParty->Clear();
+  GameBoat->Clear();
+  GameShip->Clear();
+  GameAirship->Clear();
+  GamePlayer->Reset();
+  GamePartyInfo->Clear();
+  GameTeleport->Reset();
+  GameMap->Clear();
+  GamePanorama->Clear();
+  GameScripter->Clear();
+  GameCommonEvent->Reset();
+  GameMonster->Clear();
+  GameBattleScripter->Clear();
+}
+
+void TQelgSaveData::NewGame() {
+  ResetAll();
+  const TQelMapStartPosition& start = *MapTree->FStartPosition;
+  if (start.FPartyMap == 0) throw std::runtime_error("Create Start Party Position");
+  GameScenes->RequestTeleport(start.FPartyMap, start.FPartyX, start.FPartyY);
+  GameScenes->ProcessTeleport();
+}
+
+std::string TQelgSaveData::GetSaveFileName(int32_t Slot) {
+  CheckSlot(Slot);
+  std::string folder = GameFolder;
+  if (SaveToUserFolder) folder = GetPersonalFolder() + GameFolderName + "\\";
+  platform::createFolders(folder);
+  char name[16];
+  std::snprintf(name, sizeof name, "Save%.2d.qsd", Slot);
+  return folder + name;
+}
+
+void TQelgSaveData::WriteToStream(TStream& Stream) {
+  WritePackedString(Stream, kSaveSignature);
+  TMemoryStream scratch;
+  for (int32_t id = kFirstChunk; id <= kLastChunk; ++id) {
+    WritePackedInt(Stream, id);
+    scratch.Clear();
+    std::visit([&scratch](auto* object) { object->SaveToStream(scratch); }, ChunkObject(id));
+    WritePackedInt(Stream, static_cast<int32_t>(scratch.Size()));
+    Stream.WriteBuffer(scratch.Memory(), scratch.Size());
+  }
+}
+
+void TQelgSaveData::CheckChunks(TStream& Stream) {
+  if (ReadPackedString(Stream) != kSaveSignature) throw EReadError();
+  std::set<int32_t> seen;
+  while (Stream.Remaining() > 0) {
+    const int32_t id = ReadPackedInt(Stream);
+    const int32_t length = ReadPackedCount(Stream);
+    Stream.Seek(length, TSeekOrigin::soCurrent);
+    if (IsSaveChunk(id)) seen.insert(id);
+    if (FHeaderOnly && id == kHeaderChunk) return;
+  }
+  // The writer always writes every chunk: a save without one of them was cut short.
+  if (FHeaderOnly || seen.size() != kLastChunk - kFirstChunk + 1) throw EReadError();
+}
+
+void TQelgSaveData::ReadChunks(TStream& Stream) {
+  ReadPackedString(Stream);
+  while (Stream.Remaining() > 0) {
+    const int32_t id = ReadPackedInt(Stream);
+    const int32_t length = ReadPackedCount(Stream);
+    const int64_t next = Stream.Position() + length;
+    const bool wanted = FHeaderOnly ? id == kHeaderChunk : IsSaveChunk(id);
+    if (wanted) {
+      std::visit([&Stream](auto* object) { object->LoadFromStream(Stream); }, ChunkObject(id));
+    }
+    Stream.SetPosition(next);
+    if (FHeaderOnly && id == kHeaderChunk) return;
+  }
+}
+
+void TQelgSaveData::ReadFromStream(TStream& Stream) {
+  const int64_t start = Stream.Position();
+  CheckChunks(Stream);
+  Stream.SetPosition(start);
+  if (!FHeaderOnly) ResetAll();
+  ReadChunks(Stream);
+}
+
+void TQelgSaveData::SaveToFile(const std::string& FileName) {
+  TMemoryStream stream;
+  WriteToStream(stream);
+  platform::replaceFile(FileName, stream.Memory(), static_cast<size_t>(stream.Size()));
+}
+
+void TQelgSaveData::LoadFromFile(const std::string& FileName) {
+  TMemoryStream stream;
+  stream.LoadFromFile(FileName);
+  stream.SetPosition(0);
+  ReadFromStream(stream);
+}
+
+bool TQelgSaveData::SaveGame(int32_t Slot) {
+  if (!IsValidSlot(Slot)) return false;
+  try {
+    SaveToFile(GetSaveFileName(Slot));
+    return true;
+  } catch (const EStreamError&) {
+    return false;
+  } catch (const platform::EFolderError&) {
+    return false;
+  }
+}
+
+bool TQelgSaveData::ReadSave(int32_t Slot, TMemoryStream& Saved) {
+  if (!IsValidSlot(Slot)) return false;
+  try {
+    const std::string fileName = GetSaveFileName(Slot);
+    if (!platform::fileExists(fileName)) return false;
+    Saved.LoadFromFile(fileName);
+    Saved.SetPosition(0);
+    CheckChunks(Saved);
+  } catch (const EStreamError&) {
+    return false;
+  } catch (const platform::EFolderError&) {
+    return false;
+  }
+  Saved.SetPosition(0);
+  return true;
+}
+
+bool TQelgSaveData::LoadGame(int32_t Slot) {
+  FHeaderOnly = false;
+  TMemoryStream saved;
+  if (!ReadSave(Slot, saved)) return false;
+  // What the running game was, to come back to when a record of the save fails to load.
+  TMemoryStream header;
+  GameSaveHeader->TCatalogBaseItem::SaveToStream(header);
+  TMemoryStream running;
+  WriteToStream(running);
+  try {
+    ResetAll();
+    ReadChunks(saved);
+    return true;
+  } catch (const std::exception&) {
+    running.SetPosition(0);
+    ReadFromStream(running);
+    header.SetPosition(0);
+    GameSaveHeader->LoadFromStream(header);
+    return false;
+  }
+}
+
+bool TQelgSaveData::LoadHeader(int32_t Slot) {
+  GameSaveHeader->Clear();
+  FHeaderOnly = true;
+  TMemoryStream saved;
+  if (!ReadSave(Slot, saved)) return false;
+  try {
+    ReadChunks(saved);
+    return true;
+  } catch (const EStreamError&) {
+    GameSaveHeader->Clear();
+    return false;
+  }
+}

@@ -1,0 +1,99 @@
+// The sample game as written: every file reads back, every script line is one the player runs,
+// and everyone stands where the party could stand.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/FileHeaders.h"
+#include "data/QD_Map.h"
+#include "data/QD_MapTree.h"
+#include "media/ImageFile.h"
+#include "state/QGD_Scripter.h"
+#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/SampleGameWriter.h"
+
+namespace fixtures {
+namespace {
+
+using namespace lantern;
+
+// Lines without a handler of their own: message lines that the message before them reads, and
+// the lines that close a choice or an inn block.
+const std::set<int32_t> kReadByOthers{20110, 20141, 20732};
+
+class SampleGameFiles : public ::testing::Test {
+ protected:
+  SampleGameFiles() {
+    {
+      TQelDataBase written;
+      writeSampleGame(game, written);
+    }
+    database = std::make_unique<TQelDataBase>();
+    database->Load();
+    tree.Load();
+  }
+
+  std::unique_ptr<TQelMap> map(int32_t id) {
+    auto loaded = std::make_unique<TQelMap>(id);
+    loaded->LoadFromFile(game.gameFolder() + MapFileName(id));
+    return loaded;
+  }
+  // Whether the party could stand on the tile: open ground, nothing on it.
+  static bool open(const TQelMap& map, int32_t x, int32_t y) {
+    const TQelChipSetItem& tiles = DbChipSet->GetByID(map.FChipSetId);
+    return x >= 0 && y >= 0 && x < map.FWidth && y < map.FHeight &&
+           map.FUpperLayer.GetTile(x, y) == 10000 &&
+           (tiles.LowerPassOfTile(map.FLowerLayer.GetTile(x, y)) & 0x0F) == 0x0F;
+  }
+
+  GameBuilder game;
+  std::unique_ptr<TQelDataBase> database;  // made after the writer's is gone
+  TQelMapTree tree;
+};
+
+TEST_F(SampleGameFiles, ScriptsUseOnlyCommandsThePlayerRuns) {
+  for (int32_t id : {kVillageMap, kFieldMap}) {
+    const auto loaded = map(id);
+    for (int32_t e = 0; e < loaded->FEvents.Count(); ++e) {
+      const TQelEventItem& event = *loaded->FEvents.ItemAt(e);
+      for (int32_t p = 0; p < event.FPages.Count(); ++p) {
+        const TQelEventScriptList& script = event.FPages.ItemAt(p)->FScript;
+        ASSERT_GT(script.Count(), 0);
+        for (const auto& line : script.FLines)
+          EXPECT_TRUE(ScriptCommandTable().Find(line->FCode) || kReadByOthers.count(line->FCode))
+              << "map " << id << " event " << event.FID << " code " << line->FCode;
+      }
+    }
+  }
+}
+
+TEST_F(SampleGameFiles, PeopleAndGatesStandOnOpenGround) {
+  EXPECT_EQ(tree.FStartPosition->FPartyMap, kVillageMap);
+  EXPECT_TRUE(open(*map(kVillageMap), kStartX, kStartY));
+  EXPECT_TRUE(open(*map(kFieldMap), kFieldArrivalX, kFieldArrivalY));
+  EXPECT_TRUE(open(*map(kVillageMap), kVillageArrivalX, kVillageGateY));
+  for (int32_t id : {kVillageMap, kFieldMap}) {
+    const auto loaded = map(id);
+    for (int32_t e = 0; e < loaded->FEvents.Count(); ++e) {
+      const TQelEventItem& event = *loaded->FEvents.ItemAt(e);
+      EXPECT_TRUE(open(*loaded, event.FX, event.FY))
+          << "map " << id << " event " << event.FID << " at " << event.FX << "," << event.FY;
+    }
+  }
+}
+
+TEST_F(SampleGameFiles, PicturesReadBackAtTheSizesThePlayerExpects) {
+  const std::vector<std::tuple<std::string, int, int>> pictures{
+      {"ChipSet\\Vale.png", 480, 256},  {"CharSet\\Folk.png", 288, 256},
+      {"FaceSet\\Faces.png", 192, 192}, {"System\\Window.png", 160, 80},
+      {"Title\\Lantern.png", 320, 240}, {"GameOver\\Ended.png", 320, 240}};
+  for (const auto& [name, width, height] : pictures) {
+    Bitmap bitmap;
+    LoadImageFile(bitmap, game.gameFolder() + name);
+    EXPECT_EQ(bitmap.width(), width) << name;
+    EXPECT_EQ(bitmap.height(), height) << name;
+  }
+}
+
+}  // namespace
+}  // namespace fixtures

@@ -1,0 +1,152 @@
+// Plays the sample game through the headless runner, as a person would from the
+// command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/FileHeaders.h"
+#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/SampleGameWriter.h"
+#include "tests/fixtures/ScopedEnv.h"
+#include "tests/fixtures/TempDir.h"
+
+namespace fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lantern;
+
+const fs::path kRunner = fs::path(QM_BINARY_DIR) / "bin" / "HeadlessRun";
+const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
+
+// A run in a private home, so that the player's settings stay out of the
+// user's.
+class SamplePlay : public ::testing::Test {
+ protected:
+  // Runs the runner with these arguments; answers its exit code.
+  int runner(const std::string& arguments) {
+    const std::string command = kRunner.string() + " --game " + kSampleGame.string() + " " +
+                                arguments + " > " + (temp.path() / "out.txt").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string output() const { return text(temp.path() / "out.txt"); }
+  static std::string text(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  // The integer of a top-level key of the state.
+  static int field(const std::string& json, const std::string& key) {
+    const std::string label = "\"" + key + "\": ";
+    const size_t at = json.find(label);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << key << " in " << json;
+      return -1;
+    }
+    return std::stoi(json.substr(at + label.size()));
+  }
+
+  TempDir temp;
+  ScopedEnv home{"HOME", temp.path().string()};
+  ScopedEnv config{"XDG_CONFIG_HOME", (temp.path() / ".config").string()};
+  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+};
+
+TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
+  const fs::path input = temp.path() / "walk.txt";
+  std::ofstream(input) << "# close the welcome (its text may still be typing)\n"
+                          "120 enter\n150 enter\n180 enter\n210 enter\n"
+                          "# along the square, down onto the road, east to the gate\n"
+                          "260 right 40\n310 down 6\n330 right 140\n";
+  const fs::path state = temp.path() / "state.json";
+  const fs::path shot = temp.path() / "field.png";
+  ASSERT_EQ(runner("--frames 600 --input " + input.string() + " --state " + state.string() +
+                   " --shot 590:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
+            0)
+      << output();
+  const std::string json = text(state);
+  EXPECT_EQ(field(json, "scene"), 0) << json;
+  EXPECT_EQ(field(json, "mapId"), kFieldMap) << json;
+  EXPECT_GT(field(json, "x"), kFieldArrivalX - 1) << json;
+  EXPECT_EQ(field(json, "y"), kFieldArrivalY) << json;
+  EXPECT_EQ(field(json, "gold"), kStartGold) << json;
+  EXPECT_NE(json.find("\"switchesOn\": [" + std::to_string(kIntroSwitch) + "]"), std::string::npos)
+      << json;
+  EXPECT_GT(field(json, "framesSinceStart"), 300) << json;
+  EXPECT_EQ(readFile(shot).size() > 0, true);
+}
+
+// Walks from the square to an event, talks and answers; the state shows what the event did.
+struct Errand {
+  const char* name;
+  const char* walk;
+  int frames;
+  int gold;
+  const char* items;
+  const char* switches;
+};
+
+TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
+  const std::string welcome = "120 enter\n150 enter\n180 enter\n210 enter\n";
+  const std::vector<Errand> errands{
+      {"chest",
+       "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
+       "540 right 1\n560 enter\n620 enter\n650 enter\n680 enter\n",
+       720, kStartGold + 50, "\"items\": {\"1\": 2}", "[1, 3]"},
+      {"inn",
+       "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
+       "520 enter\n700 enter\n740 enter\n780 enter\n",
+       900, kStartGold - kInnPrice, "\"items\": {}", "[1]"},
+  };
+  for (const Errand& errand : errands) {
+    const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
+    std::ofstream(input) << welcome << errand.walk;
+    const fs::path state = temp.path() / (std::string(errand.name) + ".json");
+    ASSERT_EQ(runner("--frames " + std::to_string(errand.frames) + " --input " + input.string() +
+                     " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
+              0)
+        << output();
+    const std::string json = text(state);
+    EXPECT_EQ(field(json, "mapId"), kVillageMap) << errand.name << json;
+    EXPECT_EQ(field(json, "gold"), errand.gold) << errand.name << json;
+    EXPECT_NE(json.find(errand.items), std::string::npos) << errand.name << json;
+    EXPECT_NE(json.find(std::string("\"switchesOn\": ") + errand.switches), std::string::npos)
+        << errand.name << json;
+  }
+}
+
+TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
+  const fs::path state = temp.path() / "state.json";
+  ASSERT_EQ(runner("--frames 3000 --random 11 --state " + state.string() +
+                   " -- KPDRMOTA HideTitle Window"),
+            0)
+      << output();
+  EXPECT_GE(field(text(state), "frameCounter"), 0);
+}
+
+TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
+  const fs::path broken = temp.path() / "broken";
+  fs::copy(kSampleGame, broken, fs::copy_options::recursive);
+  writeFile(broken / "QLM_RT.qdb", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'b'});
+  const std::string command = kRunner.string() + " --game " + broken.string() +
+                              " --frames 100 -- KPDRMOTA HideTitle Window > " +
+                              (temp.path() / "out.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output();
+  EXPECT_NE(output().find(EHeaderError::kText), std::string::npos) << output();
+}
+
+TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {
+  EXPECT_EQ(runner("--frames nine"), 2);
+  EXPECT_NE(output().find("usage: HeadlessRun"), std::string::npos) << output();
+}
+
+}  // namespace
+}  // namespace fixtures

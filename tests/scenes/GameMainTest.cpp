@@ -1,0 +1,204 @@
+#include "scenes/GameMain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/DataBaseObj.h"
+#include "data/QD_System.h"
+#include "media/CaldraDraw.h"
+#include "media/SonrelBinding.h"
+#include "platform/HeadlessBackend.h"
+#include "scenes/SceneLink.h"
+#include "state/QGD_Party.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_Player.h"
+#include "state/QGD_SaveData.h"
+#include "state/QGD_System.h"
+#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/GameState.h"
+#include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/SampleGameWriter.h"
+
+// The program's start-up, its command line and the frame loop, run headless on the sample game.
+
+namespace {
+
+namespace lantern = fixtures::lantern;
+namespace sample = fixtures::sample;
+
+TGameCommandLine commandLine(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "quillmark");
+  return TGameCommandLine::Parse(static_cast<int>(arguments.size()), arguments.data());
+}
+
+class SampleGameRun : public ::testing::Test {
+ protected:
+  SampleGameRun() {
+    TQelDataBase database;
+    lantern::writeSampleGame(game, database);
+  }
+  // The player on the sample game in a window, with these arguments after "--game DIR".
+  TGameCommandLine playing(std::vector<const char*> arguments) {
+    folder = game.gameDir().string();
+    arguments.insert(arguments.begin(), {"--game", folder.c_str()});
+    return commandLine(arguments);
+  }
+
+  fixtures::GameBuilder game;
+  fixtures::RecordingSonrel sound;
+  platform::HeadlessBackend backend;
+  std::string folder;
+};
+
+bool black(const platform::HeadlessBackend::Presented& shot) {
+  return std::all_of(shot.board.begin(), shot.board.end(),
+                     [](uint16_t pixel) { return pixel == 0; });
+}
+
+struct FlagCase {
+  std::vector<const char*> arguments;
+  bool battleTest, testPlay, showLogos, showTitle;
+  TScreenMode mode;
+};
+
+TEST_F(SampleGameRun, TheCommandLineSetsTheRunFlags) {
+  const std::vector<FlagCase> cases = {
+      {{}, false, false, true, true, smFullScreen},
+      {{"KPDRMOTA", "HideTitle", "Window"}, false, true, false, false, smWindow},
+      {{"BattleTest", "", "Window", "1"}, true, true, false, true, smWindow},
+      {{"battletest", "hidetitle", "window"}, false, false, true, true, smFullScreen},
+      {{"kpdrmota"}, false, false, true, true, smFullScreen},
+  };
+  for (const FlagCase& flags : cases) {
+    TFormQelGameMain form(backend, playing(flags.arguments));
+    const std::string name = flags.arguments.empty() ? "none" : flags.arguments[0];
+    EXPECT_EQ(BattleTestMode, flags.battleTest) << name;
+    EXPECT_EQ(TestPlayMode, flags.testPlay) << name;
+    EXPECT_EQ(ShowLogos, flags.showLogos) << name;
+    EXPECT_EQ(ShowTitle, flags.showTitle) << name;
+    EXPECT_EQ(form.Draw().GetScreenMode(), flags.mode) << name;
+    EXPECT_EQ(backend.title(), "Lantern Vale") << name;
+  }
+}
+
+TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
+  const TGameCommandLine line = commandLine({"KPDRMOTA", "--game", "/games/vale", "HideTitle"});
+  EXPECT_EQ(line.FGameFolder, "/games/vale");
+  EXPECT_EQ(line.Argument(1), "KPDRMOTA");
+  EXPECT_EQ(line.Argument(2), "HideTitle");
+  EXPECT_EQ(line.Argument(3), "");
+  EXPECT_EQ(commandLine({"Window"}).FGameFolder, "");
+}
+
+TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
+  TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+  ASSERT_TRUE(form.Run(90));
+  EXPECT_EQ(form.FFrames, 90);
+  EXPECT_EQ(GameSystem->FScene, kSceneField);
+  EXPECT_EQ(GameParty->FMapId, lantern::kVillageMap);
+  EXPECT_EQ(GameParty->FX, lantern::kStartX);
+  EXPECT_EQ(GameParty->FY, lantern::kStartY);
+  EXPECT_EQ(GameFolderName, "Game");
+  EXPECT_GT(backend.presentCount(), 60u);
+  // Closing leaves the screen black.
+  EXPECT_TRUE(black(backend.presents().back()));
+}
+
+TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
+  const std::function<double()> clock = SaveClock;
+  SaveClock = [] { return 46000.25; };
+  TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+  ASSERT_TRUE(form.Run(120));
+  const auto saved = fixtures::saveChunks();
+  ASSERT_TRUE(GameSaveData->SaveGame(1));
+  GameSystem->SetVariable(lantern::kBellVariable, 42);
+  GamePartyInfo->AddGold(500);
+  GameParty->SetPosition(lantern::kFieldMap, 5, 5);
+  ASSERT_NE(fixtures::saveChunks(), saved);
+  ASSERT_TRUE(GameSaveData->LoadGame(1));
+  const auto loaded = fixtures::saveChunks();
+  SaveClock = clock;
+  for (const auto& [id, bytes] : saved) EXPECT_EQ(loaded.at(id), bytes) << "chunk " << id;
+}
+
+TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
+  backend.press(2000, platform::Key::F12);
+  backend.release(3000, platform::Key::F12);
+  TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+  ASSERT_TRUE(form.Run(300));
+  // The frame counter starts again with the game.
+  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 60);
+  EXPECT_EQ(GameParty->FX, lantern::kStartX);
+  bool seenDuringReset = false;
+  for (const platform::HeadlessBackend::Presented& shot : backend.presents()) {
+    if (shot.time < 2000 || shot.time >= 3000 + 20 * 1000 / 60) continue;
+    seenDuringReset = true;
+    EXPECT_TRUE(black(shot)) << shot.time;
+  }
+  EXPECT_TRUE(seenDuringReset);
+}
+
+TEST_F(SampleGameRun, ABattleTestWithABadGroupEndsWithTheErrorBox) {
+  for (const char* group : {"", "x", "3x"}) {
+    TFormQelGameMain form(backend, playing({"BattleTest", "", "Window", group}));
+    EXPECT_FALSE(form.Run()) << group;
+    ASSERT_FALSE(backend.errorBoxes().empty());
+    EXPECT_EQ(backend.errorBoxes().back().text, "Invalid Monsters Group") << group;
+  }
+}
+
+TEST_F(SampleGameRun, ABattleTestSetsUpTheTestPartyAndEndsWithTheBattle) {
+  {
+    TQelDataBase database;
+    lantern::writeSampleGame(game, database);
+    TQelTestPlayerItem& brin = *DbSystem->FTestParty->GetOrAdd(1);
+    brin.FHero = sample::kBrin;
+    brin.FLevel = 7;
+    brin.FEquipment = {sample::kSword, 0, 0, 0, 0};
+    TQelTestPlayerItem& cora = *DbSystem->FTestParty->GetOrAdd(2);
+    cora.FHero = sample::kCora;
+    cora.FLevel = 2;
+    fixtures::writeDatabase(game, database);
+  }
+  TFormQelGameMain form(backend, playing({"BattleTest", "", "Window", "1"}));
+  EXPECT_TRUE(form.Run());
+  EXPECT_TRUE(backend.errorBoxes().empty());
+  // The battle is not there yet: it ends at once, and the test with it.
+  EXPECT_EQ(GameSystem->FScene, kSceneGameOver);
+  EXPECT_EQ(form.FFrames, 0);
+  ASSERT_EQ(GamePartyInfo->GetMemberCount(), 2);
+  TQelgPlayerItem& first = *GamePartyInfo->GetMember(0);
+  EXPECT_EQ(GamePartyInfo->GetMemberId(0), sample::kBrin);
+  EXPECT_EQ(first.GetLevel(), 7);
+  EXPECT_EQ(first.GetEquipment(0), sample::kSword);
+  EXPECT_EQ(first.FHp, first.GetMaxHp());
+  EXPECT_EQ(GamePartyInfo->GetMember(1)->GetLevel(), 2);
+  EXPECT_EQ(GamePartyInfo->GetItemCount(sample::kElixir), 99);
+  EXPECT_EQ(GamePartyInfo->GetItemCount(sample::kPotion), 0);
+}
+
+TEST_F(SampleGameRun, WithoutTheRuntimePackageTheProgramStopsWithItsMessage) {
+  game.writeIni({{"GameTitle", "Lantern Vale"}});
+  EXPECT_EQ(ProgramMainBlock(backend, playing({"KPDRMOTA", "HideTitle", "Window"}), 10), 1);
+  ASSERT_EQ(backend.errorBoxes().size(), 1u);
+  EXPECT_EQ(backend.errorBoxes()[0].caption, "Quillmark");
+  EXPECT_EQ(backend.errorBoxes()[0].text, "Quillmark Runtime Package Setup");
+}
+
+TEST_F(SampleGameRun, AGameFolderThatIsNotThereIsRefusedBeforeAnything) {
+  const std::string missing = (game.root() / "NoSuchGame").string();
+  EXPECT_EQ(ProgramMainBlock(backend, commandLine({"--game", missing.c_str()}), 10), 1);
+  EXPECT_TRUE(backend.errorBoxes().empty());
+}
+
+TEST_F(SampleGameRun, TheProgramBlockRunsTheGameToItsEnd) {
+  EXPECT_EQ(ProgramMainBlock(backend, playing({"KPDRMOTA", "HideTitle", "Window"}), 10), 0);
+  EXPECT_TRUE(backend.errorBoxes().empty());
+  EXPECT_EQ(GameDraw, nullptr);
+  EXPECT_EQ(GameSaveData, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Writes the sample game into a folder: MakeSampleGame DIR
+// The folder is made anew; an existing one must be empty or hold an earlier game.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "data/DataBaseObj.h"
+#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/SampleGameWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void clearTarget(const fs::path& target) {
+  if (!fs::exists(target)) return;
+  if (!fs::is_empty(target) && !fs::exists(target / "QLM_RT.ini"))
+    throw std::runtime_error(target.string() + " is neither empty nor a game folder");
+  fs::remove_all(target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: MakeSampleGame DIR\n";
+    return 2;
+  }
+  try {
+    const fs::path target = fs::absolute(argv[1]);
+    fixtures::GameBuilder game;
+    TQelDataBase database;
+    fixtures::lantern::writeSampleGame(game, database);
+    clearTarget(target);
+    fs::create_directories(target.parent_path());
+    fs::copy(game.gameDir(), target, fs::copy_options::recursive);
+    std::cout << "wrote " << target.string() << "\n";
+  } catch (const std::exception& error) {
+    std::cerr << "MakeSampleGame: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
