@@ -14,12 +14,6 @@ namespace {
 constexpr int32_t kWaveLength = 32;
 constexpr int32_t kWaveStep = 8;
 
-// Trunc kept inside the 32-bit range; NaN gives 0.
-int32_t TruncToInt(double Value) {
-  if (std::isnan(Value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(Value), -2147483648.0, 2147483647.0));
-}
-
 // The centre on the board. Far beyond it nothing is drawn wherever it is, so a damaged save's
 // position is held at a distance where the blits' own arithmetic cannot overflow.
 int32_t BoardPlace(double Position, int32_t Shake) {

@@ -35,11 +35,6 @@ void GradualStep(double& Current, double Target, int32_t FramesLeft) {
   Current += (Target - Current) / (std::max(FramesLeft, 0) + 1.0);
 }
 
-int32_t RoundToInt(double Value) {
-  if (std::isnan(Value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::nearbyint(Value), -2147483648.0, 2147483647.0));
-}
-
 TQelgScreen::TQelgScreen() {
   // A streak slanting from its top right to its bottom left, and a 2 by 2 flake under it.
   FWeatherSheet.SetSize(kStreakWidth, kStreakHeight + kFlakeSize);
