@@ -6,6 +6,7 @@
 #include "data/ResourceFile.h"
 #include "media/CaldraDraw.h"
 #include "media/SonrelBinding.h"
+#include "state/GameMath.h"
 
 TQelgSystem* GameSystem = nullptr;
 
@@ -518,8 +519,8 @@ void TQelgSystem::LoadFaceGraphic() {
   }
   const std::string path = FindResourceFile(FFaceName, "FaceSet", ImageExtensions);
   // A damaged index must not overflow the origin; one far off the image loads nothing.
-  const auto row = std::clamp<int64_t>(int64_t{FFaceIndex} / 4 * kFaceSize, INT32_MIN, INT32_MAX);
-  const TPoint origin{FFaceIndex % 4 * kFaceSize, static_cast<int32_t>(row)};
+  const int32_t row = ClampTo(int64_t{FFaceIndex} / 4 * kFaceSize, INT32_MIN, INT32_MAX);
+  const TPoint origin{FFaceIndex % 4 * kFaceSize, row};
   FFaceSheet->LoadFromFileAt(path, origin, true);
   if (FFaceFlip) FFaceSheet->Mirror();
 }
