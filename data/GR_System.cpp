@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kPiece = 8;
-constexpr int kCharWidth = 6;  // pixels per byte of text
 
 // The source offset of edge piece k: odd pieces take 16, even ones 8.
 int pieceOffset(int k) {

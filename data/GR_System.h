@@ -17,6 +17,8 @@ class TQelSystemGraphic {
   static constexpr int kSkinWidth = 160;
   static constexpr int kSkinHeight = 80;
   static constexpr int kGlyphSize = 12;
+  // Pixels a byte of text takes across.
+  static constexpr int kCharWidth = 6;
 
   TQelSystemGraphic();
   TQelSystemGraphic(const TQelSystemGraphic&) = delete;
