@@ -7,14 +7,15 @@
 #include "data/CommonUtils.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
+#include "platform/Platform.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
+constexpr int kScreenWidth = platform::kBoardWidth;
+constexpr int kScreenHeight = platform::kBoardHeight;
 constexpr int kBlockSize = 4;
 constexpr int kBlocksAcross = kScreenWidth / kBlockSize;
 constexpr int kBlockCount = kBlocksAcross * (kScreenHeight / kBlockSize);
