@@ -191,9 +191,9 @@ void TQelSystemGraphic::DrawText(TCaldraSheet& Target, int X, int Y, const std::
   int64_t x = X;
   size_t p = 0;
   while (p < Text.size()) {
-    if (Text[p] == '\x01') {
+    if (Text[p] == kHalfSpace) {
       ++p;
-      x += 3;
+      x += kHalfSpaceWidth;
       continue;
     }
     FGlyphBoard->Clear();

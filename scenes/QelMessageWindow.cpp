@@ -126,7 +126,7 @@ void TQelMessageWindow::AddLine(const std::string& Text) {
     } else if (code == 'V') {
       line += std::to_string(GameSystem->GetVariable(ParseBracketNumber(Text, p)));
     } else if (code == '_') {
-      line += '\x01';
+      line += TQelSystemGraphic::kHalfSpace;
     } else {
       line.append(Text, p - 2, 2);
     }
@@ -265,7 +265,9 @@ bool TQelMessageWindow::PrintUnit(const std::string& Line, bool Instant) {
   FCharPos += length;
   FPenX += TQelSystemGraphic::kCharWidth * length;
   if (unit == "$$") FPenX -= TQelSystemGraphic::kCharWidth;
-  FPenX -= 3 * static_cast<int>(std::count(unit.begin(), unit.end(), '\x01'));
+  const int halfSpaces =
+      static_cast<int>(std::count(unit.begin(), unit.end(), TQelSystemGraphic::kHalfSpace));
+  FPenX -= (TQelSystemGraphic::kCharWidth - TQelSystemGraphic::kHalfSpaceWidth) * halfSpaces;
   if (FCharPos >= static_cast<int>(Line.size())) {
     FCharPos = 0;
     FPenX = 0;
