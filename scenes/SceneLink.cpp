@@ -1,12 +1,13 @@
 #include "scenes/SceneLink.h"
 
+#include "media/CaldraDraw.h"
+#include "scenes/QS_Field.h"
 #include "scenes/QelMessageWindow.h"
 
 bool TestPlayMode = false;
 
 namespace {
 
-constexpr uint8_t kBattleEnded = 3;
 constexpr uint8_t kNothingTraded = 1;
 
 }  // namespace
@@ -78,9 +79,41 @@ void TSceneLink::MessagePoolAdd(const std::string& Text) {
 }
 
 void TSceneLink::StartBattle(const TBattleRequest& Request) {
-  MessageWindow->Close();
   FBattleResultCell = Request.FResultCell;
-  FBattleResultCell.Set(kBattleEnded);
+  FieldScene->StartBattle(Request);
+}
+
+void TSceneLink::RestAtInn() {
+  FieldScene->RestAtInn();
+}
+
+void TSceneLink::CheckGameOver() {
+  FieldScene->CheckGameOver();
+}
+
+void TSceneLink::RequestTeleport(int32_t MapId, int32_t X, int32_t Y) {
+  FieldScene->RequestTeleport(MapId, X, Y);
+}
+
+void TSceneLink::ProcessTeleport() {
+  FieldScene->ProcessTeleport();
+}
+
+void TSceneLink::EraseScreen(int32_t Transition) {
+  FieldScene->EraseScreen(static_cast<uint8_t>(Transition));
+}
+
+void TSceneLink::ShowScreen(int32_t Transition) {
+  FieldScene->ShowScreen(static_cast<uint8_t>(Transition));
+}
+
+void TSceneLink::FadeOut(int32_t Step) {
+  // The battle scene fades itself once it is there; until then the field is the scene.
+  FieldScene->FadeOut(Step);
+}
+
+int32_t TSceneLink::ScreenBrightness() {
+  return GameDraw->FBoard->FBrightness;
 }
 
 void TSceneLink::SetShopRequest(const TShopRequest& Request) {

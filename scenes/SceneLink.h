@@ -10,8 +10,8 @@ extern bool TestPlayMode;
 
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
-// once: no battle is fought (the result cell reads 3, ended), no shop trades (1), no teleport,
-// inn rest, screen change or game over happens.
+// once: no battle is fought (the result cell reads 3, ended), no shop trades (1). The field's
+// services are the field scene's.
 class TSceneLink : public SceneServices {
  public:
   bool TestPlayMode() override;
@@ -33,14 +33,18 @@ class TSceneLink : public SceneServices {
   std::string MessagePoolTake() override;
   void MessagePoolAdd(const std::string& Text) override;
 
+  // The field's services, answered by the field scene.
   void StartBattle(const TBattleRequest& Request) override;
-  void RestAtInn() override {}
-  void CheckGameOver() override {}
-  void RequestTeleport(int32_t, int32_t, int32_t) override {}
-  void ProcessTeleport() override {}
-  void EraseScreen(int32_t) override {}
-  void ShowScreen(int32_t) override {}
-  void FadeOut(int32_t) override {}
+  void RestAtInn() override;
+  void CheckGameOver() override;
+  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y) override;
+  void ProcessTeleport() override;
+  void EraseScreen(int32_t Transition) override;
+  void ShowScreen(int32_t Transition) override;
+  void FadeOut(int32_t Step) override;
+  int32_t ScreenBrightness() override;
+  // No movie player yet: nothing is played.
+  bool PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
 
   TResultCell BattleResultCell() override { return FBattleResultCell; }
   void SetBattleBackdrop(const std::string&) override {}

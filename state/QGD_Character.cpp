@@ -6,6 +6,7 @@
 
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
+#include "data/QD_Map.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_Screen.h"
 #include "state/QGD_Scripter.h"
@@ -273,6 +274,17 @@ void TQelgCharacter::Clear() {
   FFlashRed = FFlashGreen = FFlashBlue = 100;
   FFlashLevel = 0;
   FFlashFrames = 0;
+}
+
+void TQelgCharacter::LoadFromStream(TStream& stream) {
+  TCatalogItem::LoadFromStream(stream);
+  // Tiles beyond the largest map by a map's width on either side still wrap and draw safely.
+  constexpr int32_t kReach = 2 * kMaxMapSide;
+  for (int32_t* tile : {&FX, &FY, &FJumpFromX, &FJumpFromY})
+    *tile = std::clamp(*tile, -kReach, kReach);
+  FStepProgress = std::clamp(FStepProgress, 0, kStepUnits);
+  if (!(FFlashLevel >= 0 && FFlashLevel <= 32)) FFlashLevel = 0;
+  FFlashFrames = std::max(FFlashFrames, 0);
 }
 
 // ---- turning ----

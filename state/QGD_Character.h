@@ -53,6 +53,9 @@ class TQelgCharacter : public TCatalogItem {
 
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   void Clear() override;
+  // Also keeps a damaged record's position, step and flash inside the ranges the game uses, so
+  // no later arithmetic on them overflows.
+  void LoadFromStream(TStream& stream) override;
 
   virtual bool IsOnScreen();
   virtual bool CollidesWith(TQelgCharacter& Other, bool AlsoSameLevel);

@@ -158,6 +158,9 @@ void TQelgMap::Clear() {
 
 void TQelgMap::LoadFromStream(TStream& stream) {
   TCatalogBaseItem::LoadFromStream(stream);
+  // A damaged display position is brought back onto the map before anything scrolls from it.
+  SetDisplayX(FDisplayX);
+  SetDisplayY(FDisplayY);
   // The saved tile set override draws and passes as it did before the save.
   if (FChipsetId != 0) SetChipset(FChipsetId);
 }
@@ -391,7 +394,7 @@ int32_t TQelgMap::GetTileEventAt(int32_t X, int32_t Y, int32_t IgnoreId) const {
 }
 
 bool TQelgMap::PartyOnMap(const TQelgCharacter* Vehicle) const {
-  return Vehicle && GamePartyLink && Vehicle->FMapId == partyMapId();
+  return Vehicle && GamePartyLink && Vehicle->FMapId != 0 && Vehicle->FMapId == partyMapId();
 }
 
 int32_t TQelgMap::GetCharacterCount() const {

@@ -33,6 +33,10 @@ class TQelgPartyLink {
   // The save counts of the map file and of the database stored with the party's record.
   virtual int32_t GetMapSaveCount() const = 0;
   virtual int32_t GetDatabaseSaveCount() const = 0;
+  // Stepping onto or off a vehicle, or the airship rising or landing: scripts wait for it.
+  virtual bool IsChangingVehicle() const { return false; }
+  // The vehicle the party travels in: 0 none, 1 boat, 2 ship, 3 airship.
+  virtual int32_t RiddenVehicle() const { return 0; }
 };
 extern TQelgPartyLink* GamePartyLink;
 
@@ -73,7 +77,7 @@ class TQelgMap : public TCatalogBaseItem {
   void DescribeField(int32_t id, TCatalogVarData& varData, bool reading) override;
   // The overrides and the display; the chipset reference and the events stay.
   void Clear() override;
-  // Also puts a saved chipset override in force.
+  // Also puts a saved chipset override in force and keeps the display on the map.
   void LoadFromStream(TStream& stream) override;
 
   // Loads the party's map and rebuilds the map state; "Invalid Map" for map id 0.

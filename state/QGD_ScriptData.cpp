@@ -17,6 +17,7 @@
 #include "state/QGD_PartyInfo.h"
 #include "state/QGD_Player.h"
 #include "state/QGD_Scripter.h"
+#include "state/QGD_Ship.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/SceneServices.h"
@@ -515,6 +516,15 @@ void TQelgBaseScripter::CmdChangeHeroFace(TQelgScriptData&, const Line& L) {
   }
 }
 
+// The override is what lasts: the vehicle takes it now and again after every load.
+void TQelgBaseScripter::CmdChangeVehicleGraphic(TQelgScriptData&, const Line& L) {
+  TQelgShip* const vehicles[] = {GameBoat, GameShip, GameAirship};
+  const int32_t which = L.GetParam(0);
+  if (which < 0 || which > 2 || !vehicles[which]) return;
+  vehicles[which]->SetGraphicOverride(L.FText, L.GetParam(1));
+  vehicles[which]->RefreshGraphic();
+}
+
 // ---- System overrides ----
 
 void TQelgBaseScripter::CmdChangeSystemMusic(TQelgScriptData&, const Line& L) {
@@ -572,6 +582,7 @@ void RegisterDataCommands(TQelgCommandTable& Table) {
   Table.Register(10620, &S::CmdChangeHeroTitle);
   Table.Register(10630, &S::CmdChangeHeroGraphic);
   Table.Register(10640, &S::CmdChangeHeroFace);
+  Table.Register(10650, &S::CmdChangeVehicleGraphic);
   Table.Register(10660, &S::CmdChangeSystemMusic);
   Table.Register(10670, &S::CmdChangeSystemSound);
   Table.Register(10680, &S::CmdChangeSystemGraphic);

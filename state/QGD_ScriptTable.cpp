@@ -16,6 +16,7 @@ const TQelgCommandTable& ScriptCommandTable() {
     RegisterFlowCommands(made);
     RegisterMessageCommands(made);
     RegisterDataCommands(made);
+    RegisterWorldCommands(made);
     return made;
   }();
   return table;

@@ -419,6 +419,7 @@ void TQelgBaseScripter::UpdateForeground() {
     }
     if (!IsRunning() && !StartPendingScripts()) return;
     if (GameScenes->MessageIsVisible() && GameScenes->MessageCloseState() == 0) return;
+    if (GamePartyLink && GamePartyLink->IsChangingVehicle()) return;
     if (!Step()) return;
     if (GameSystem->FScene != kSceneField) return;
     if (--budget == 0) return;
@@ -613,6 +614,8 @@ bool TQelgBaseScripter::EvaluateCondition(const TQelgScriptData& Frame,
       return HeroCondition(p1, p2, Line);
     case 6:
       return FindCharacter(p1, Frame).FFacing == p2;
+    case 7:
+      return GamePartyLink && GamePartyLink->RiddenVehicle() == p1 + 1;
     case 8:
       return Frame.FStartedByActionKey != 0;
     case 9:

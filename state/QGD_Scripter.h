@@ -112,6 +112,7 @@ const TQelgCommandTable& ScriptCommandTable();
 void RegisterFlowCommands(TQelgCommandTable& Table);
 void RegisterMessageCommands(TQelgCommandTable& Table);
 void RegisterDataCommands(TQelgCommandTable& Table);
+void RegisterWorldCommands(TQelgCommandTable& Table);
 
 // The interpreter: a stack of frames and the states that make it wait. Step runs one line of
 // the top frame after the blocking rules; the subclasses add their per-frame run loops.
@@ -295,6 +296,12 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   void PayInn(int32_t Price);
   bool AnyForcedRoute() const;
   void RefreshEventPages();
+  // Requests the teleport; a foreground interpreter performs it at once and, to another map,
+  // detaches its frames from their events.
+  void Teleport(int32_t MapId, int32_t X, int32_t Y);
+  // Idles for an effect's length when the wait flag is set, at least one frame.
+  void WaitForEffect(int32_t WaitParam, int32_t Frames);
+  bool BattleCondition(const TQelEventScriptLine& Line);
   // The end of the last frame of a map event's script.
   void EndEventFrame(int32_t EventId);
   void EraseMapEvent(int32_t EventId);

@@ -98,6 +98,13 @@ class SceneServices {
   virtual void ShowScreen(int32_t Transition) = 0;
   // Fades out the scene now running (the battle when the scene is the battle, else the field).
   virtual void FadeOut(int32_t Step) = 0;
+  // The brightness of the screen, 0 black to 100.
+  virtual int32_t ScreenBrightness() = 0;
+
+  // Movie player: plays the file in that rectangle of the screen and returns when it has ended;
+  // false when it was not played. A movie that fails raises its media error.
+  virtual bool PlayMovie(const std::string& File, int32_t X, int32_t Y, int32_t Width,
+                         int32_t Height) = 0;
 
   // Battle scene.
   // The cell of the battle running or last fought.

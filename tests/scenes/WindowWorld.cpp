@@ -1,5 +1,6 @@
 #include "tests/scenes/WindowWorld.h"
 
+#include "state/QGD_Map.h"
 #include "state/QGD_System.h"
 
 namespace scenetest {
@@ -11,8 +12,11 @@ WindowWorld::WindowWorld() {
   for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
   DbVocabulary->FTerms[95] = "G";
   state.resetState();
+  // No party stands on these screens until a test places one.
+  GamePartyLink = nullptr;
   pool.create();
   window.create();
+  field.create();
   GameScenes = &link;
   TestPlayMode = false;
   sonrel.clear();

@@ -6,6 +6,7 @@
 
 #include "data/GlobalSlot.h"
 #include "media/CaldraBoard.h"
+#include "scenes/QS_Field.h"
 #include "scenes/QelMessageWindow.h"
 #include "scenes/SceneLink.h"
 #include "tests/fixtures/GameBuilder.h"
@@ -43,6 +44,7 @@ struct WindowWorld {
   fixtures::GameState state;
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
+  GlobalSlot<TQelFieldScene> field{FieldScene};
   TSceneLink link;
   std::unique_ptr<fixtures::StandInParty> party;
 };

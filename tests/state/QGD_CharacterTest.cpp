@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/QD_Ground.h"
 #include "state/QGD_Event.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_System.h"
@@ -216,6 +217,20 @@ TEST(GameCharacterMove, ATileBelowTheCharactersKeepsOffTheHerosTileUnlessItsTile
   EXPECT_EQ(world.event(2).FX, 6) << "a sprite below the hero walks under him";
 }
 
+TEST(GameCharacterMove, ACharacterInTheWayIsBroughtUpToDateFirstAndOnlyOnce) {
+  MapWorld world;
+  addEvents(world, {{5, 5}, {6, 5}});
+  world.enter(0, 0);
+  TQelgEventItem& behind = world.event(1);
+  TQelgEventItem& ahead = world.event(2);
+  route(behind, {1}, 8);
+  route(ahead, {1}, 8);
+  world.frame();
+  EXPECT_EQ(ahead.FX, 7) << "it stepped away when the one behind asked";
+  EXPECT_EQ(behind.FX, 6) << "so the one behind could follow at once";
+  EXPECT_EQ(ahead.FStepProgress, behind.FStepProgress) << "each stepped once in the frame";
+}
+
 TEST(GameCharacterMove, NoOverlapKeepsEventsApartOnAnyLayer) {
   MapWorld world;
   addEvents(world, {{5, 5}, {6, 5}});
@@ -397,6 +412,46 @@ TEST(GameCharacterDraw, ALoopingMapOfFewColumnsDrawsASpriteTwice) {
   EXPECT_FALSE(drawnIn(184, 320));
 }
 
+TEST(GameCharacterDraw, AnEventWithoutASpriteDrawsItsUpperTileAboveItsFeet) {
+  MapWorld world;
+  world.resize(20, 15, 3);
+  addEvents(world, {{4, 3}});
+  world.file().FEvents.GetByID(1).FPages.PageAt(0).FCharSetName.clear();
+  world.file().FEvents.GetByID(1).FPages.PageAt(0).FCharSetIndex = 3;
+  world.enter(10, 10);
+  GameMap->FDisplayX = GameMap->FDisplayY = 0;
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  board.Clear();
+  world.event(1).Draw(board);
+  int32_t drawn = 0, outside = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (board.ScanLine(y)[x] == 0) continue;
+      const bool inCell = x >= 64 && x < 80 && y >= 48 && y < 64;
+      ++(inCell ? drawn : outside);
+    }
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(outside, 0) << "one cell, and no copies on a looping map";
+  EXPECT_EQ(GameMap->GetChipsetGraphic().FSheet->FOpacity, 255) << "the opacity is put back";
+}
+
+TEST(GameCharacterTerrain, TheTerrainUnderTheFeetDecidesTheDrawModeOnTheHerosLevel) {
+  MapWorld world;
+  world.file().FLowerLayer.SetTile(5, 5, 5002);
+  world.chipset().SetTerrain(TQelChipSetItem::TileIndex(5002), 2);
+  DbGround->GetOrAdd(2)->FDrawMode = 3;
+  addEvents(world, {{5, 5}});
+  world.enter(0, 0);
+  TQelgEventItem& wader = world.event(1);
+  EXPECT_EQ(wader.GetTerrainId(), 2);
+  EXPECT_EQ(wader.GetTerrainDrawMode(), 0) << "below the hero";
+  wader.FLayer = 1;
+  EXPECT_EQ(wader.GetTerrainDrawMode(), 3);
+  wader.FJumping = 1;
+  EXPECT_EQ(wader.GetTerrainDrawMode(), 0) << "in the air";
+}
+
 TEST(GameCharacterSaveRecord, ReadsBackEqual) {
   MapWorld world;
   world.enter(0, 0);
@@ -419,4 +474,33 @@ TEST(GameCharacterSaveRecord, ReadsBackEqual) {
   TQelgCharacter origin(0);
   fixtures::loadRecord(copy, fixtures::recordBytes(origin));
   EXPECT_EQ(copy.FX, 0) << "a position of 0 is written all the same";
+}
+
+TEST(GameCharacterSaveRecord, ADamagedRecordLoadsInsideSafeRanges) {
+  MapWorld world;
+  world.resize(20, 15, 3);
+  world.enter(0, 0);
+  TQelgCharacter damaged(0);
+  damaged.FX = INT32_MAX - 1;
+  damaged.FY = INT32_MIN + 1;
+  damaged.FJumpFromX = INT32_MIN + 1;
+  damaged.FJumping = 1;
+  damaged.FStepProgress = INT32_MAX - 1;
+  damaged.FFlashLevel = 1e300;
+  damaged.FFlashFrames = -1;
+  damaged.FSpriteName = fixtures::kBuilderCharSet;
+  TQelgCharacter loaded(0);
+  fixtures::loadRecord(loaded, fixtures::recordBytes(damaged));
+  EXPECT_EQ(loaded.FStepProgress, 256);
+  EXPECT_EQ(loaded.FFlashLevel, 0);
+  EXPECT_EQ(loaded.FFlashFrames, 0);
+  // Neither the position on the screen nor the drawing overflows.
+  loaded.GetScreenX();
+  loaded.GetScreenY();
+  TCaldraBoard board;
+  board.SetSize(320, 240);
+  loaded.Draw(board);
+  loaded.FUpdated = 0;
+  loaded.Update();
+  EXPECT_LT(loaded.FStepProgress, 256);
 }

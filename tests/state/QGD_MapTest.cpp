@@ -363,3 +363,15 @@ TEST(GameMapSaveRecord, EventsOfAnotherMapRevisionStayAsTheSetUpPlacedThem) {
   EXPECT_EQ(world.event(1).FX, 4);
   EXPECT_EQ(GameMap->GetEncounterSteps(), 9) << "the map's own fields load all the same";
 }
+
+TEST(GameMapSaveRecord, ADamagedDisplayPositionLoadsOntoTheMap) {
+  MapWorld world;
+  world.resize(30, 20);
+  world.enter(0, 0);
+  GameMap->FDisplayX = INT32_MAX;
+  GameMap->FDisplayY = INT32_MIN;
+  fixtures::loadRecord(*GameMap, fixtures::recordBytes(*GameMap));
+  EXPECT_EQ(GameMap->FDisplayX, 2560);
+  EXPECT_EQ(GameMap->FDisplayY, 0);
+  EXPECT_TRUE(GameMap->ScrollLeft(256));
+}

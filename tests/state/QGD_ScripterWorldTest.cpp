@@ -209,6 +209,7 @@ TEST_F(ScripterWorldTest, ConditionsOnThePartyHeroesAndCharacters) {
   enterWithEvents(1);
   world.event(1).FFacing = 1;
   world.party.FFacing = 2;
+  world.party.riddenVehicle = 2;
   GamePartyInfo->FTimerFrames = 600;
   GamePartyInfo->FGold = 500;
   GamePartyInfo->AddItem(1, 1);
@@ -240,7 +241,8 @@ TEST_F(ScripterWorldTest, ConditionsOnThePartyHeroesAndCharacters) {
       {{5, 1, 6, 2}, "", false}, {{5, 1, 7}, "", false},
       {{6, 1, 1}, "", true},     {{6, 1, 2}, "", false},
       {{6, 10001, 2}, "", true}, {{6, 10005, 1}, "", true},
-      {{7, 0}, "", false},
+      {{7, 0}, "", false},       {{7, 1}, "", true},
+      {{7, 2}, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.params) + " " + c.text);

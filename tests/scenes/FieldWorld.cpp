@@ -1,0 +1,94 @@
+#include "tests/scenes/FieldWorld.h"
+
+#include "data/QD_ChipSet.h"
+#include "data/QD_Player.h"
+#include "data/QD_System.h"
+#include "media/CaldraDraw.h"
+#include "media/MultiInput.h"
+#include "state/QGD_Map.h"
+#include "state/QGD_Party.h"
+#include "state/QGD_PartyInfo.h"
+#include "state/QGD_System.h"
+#include "tests/fixtures/MapBuilder.h"
+
+namespace scenetest {
+
+FieldWorld::FieldWorld() {
+  fixtures::writeBuilderPictures(game);
+  DbChipSet->GetByID(1).FImageName = fixtures::kBuilderChipSet;
+  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
+  TQelPlayerItem& hero = *DbPlayer->GetOrAdd(1);
+  hero.FCharSetName = fixtures::kBuilderCharSet;
+  hero.FCharSetIndex = 0;
+  DbSystem->FPartyCount = 1;
+  DbSystem->FParty = {1, 0};
+  state.resetState();
+  // The root entry the maps take their settings from.
+  TQelMapTreeItem& root = *tree.create().GetOrAdd(0);
+  MapTree->FOrder = {&root};
+  pool.create();
+  window.create();
+  field.create();
+  GameScenes = &link;
+  TestPlayMode = false;
+  GameSystem->FScene = kSceneField;
+  GamePartyInfo->AddMember(1);
+}
+
+FieldWorld::~FieldWorld() {
+  GameScenes = nullptr;
+  TestPlayMode = false;
+  // The map's events go before the globals they read.
+  GameMap->FEvents.Clear();
+}
+
+TQelMap& FieldWorld::addMap(int32_t id, int32_t width, int32_t height) {
+  TQelMapTreeItem& item = *MapTree->GetOrAdd(id);
+  item.FName = "Map" + std::to_string(id);
+  MapTree->FOrder.push_back(&item);
+  auto& map = maps[id];
+  map = std::make_unique<TQelMap>(id);
+  map->Clear();
+  map->FChipSetId = 1;
+  map->FWidth = width;
+  map->FHeight = height;
+  map->FLowerLayer.Resize(width, height);
+  map->FUpperLayer.Resize(width, height);
+  map->FLowerLayer.Fill();
+  map->FUpperLayer.Fill();
+  return *map;
+}
+
+void FieldWorld::enter(int32_t mapId, int32_t x, int32_t y) {
+  for (auto& [id, map] : maps) fixtures::writeMap(game, id, *map);
+  GameParty->SetPosition(mapId, x, y);
+}
+
+void FieldWorld::tapAt(int frameNumber, platform::Key key) {
+  holdAt(frameNumber, frameNumber + 1, key);
+}
+
+void FieldWorld::holdAt(int frameNumber, int untilFrame, platform::Key key) {
+  presses_[frameNumber].push_back(key);
+  releases_[untilFrame].push_back(key);
+}
+
+void FieldWorld::runUntil(int frameNumber) {
+  while (frame_ < frameNumber) runFrame();
+}
+
+void FieldWorld::runFrame() {
+  // What the next poll sees is scheduled just after the present frame's wait begins.
+  const uint32_t now = host.backend.ticks();
+  for (platform::Key key : releases_[frame_ + 1]) host.backend.release(now + 1, key);
+  for (platform::Key key : presses_[frame_ + 1]) host.backend.press(now + 2, key);
+  GameDraw->WaitFrame();
+  ++frame_;
+  ++GameSystem->FFrameCounter;
+  GameInput->Update();
+  FieldScene->Update();
+  FieldScene->Draw();
+  GameDraw->Present();
+}
+
+}  // namespace scenetest
