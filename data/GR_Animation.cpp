@@ -8,15 +8,6 @@
 
 namespace {
 
-// The records come from the database file unchecked, so arithmetic on them is wide. Places
-// and pictures far beyond any board or sheet draw nothing wherever they are, so they are held
-// at this distance, where the blits' own arithmetic cannot overflow.
-constexpr int64_t kFar = int64_t{1} << 24;
-
-int32_t Held(int64_t Value) {
-  return static_cast<int32_t>(std::clamp(Value, -kFar, kFar));
-}
-
 // The strength a timing's flash has on frame index j; the timing's own frame index is a sixth
 // brighter than the timing asks, so the flash reads at once.
 int32_t FadedStrength(int32_t Strength, int64_t Frame, int64_t Index) {
@@ -91,9 +82,10 @@ void TQelAnimationGraphic::DrawCell(TCaldraBoard& Board, int32_t X, int32_t Y, i
                                     int32_t Cell, bool ApplyFlash) {
   const TQelAnimationCellItem* cell = FindCell(Frame, Cell);
   if (!cell) return;
-  const int64_t p = Held(cell->FPicture);
-  const TRect source = Bounds(Held(kCellSize * (p % kCellsPerRow)),
-                              Held(kCellSize * (p / kCellsPerRow)), kCellSize, kCellSize);
+  // The records come from the database file unchecked, so arithmetic on them is wide.
+  const int64_t p = HoldNearBoard(cell->FPicture);
+  const TRect source = Bounds(HoldNearBoard(kCellSize * (p % kCellsPerRow)),
+                              HoldNearBoard(kCellSize * (p / kCellsPerRow)), kCellSize, kCellSize);
   if (ApplyFlash)
     ApplyScreenFlash(FSheet, Frame);
   else
@@ -102,8 +94,8 @@ void TQelAnimationGraphic::DrawCell(TCaldraBoard& Board, int32_t X, int32_t Y, i
   // A transparency beyond 0..100 in the data must not turn into a weight outside the blend.
   FSheet.FOpacity = static_cast<int32_t>(
       std::clamp<int64_t>((100 - int64_t{cell->FTransparency}) * 255 / 100, 0, 255));
-  Board.DrawZoomed(Held(int64_t{X} + cell->FX), Held(int64_t{Y} + cell->FY), FSheet, source,
-                   kCellSize / 2, kCellSize / 2, cell->FZoom / 100.0);
+  Board.DrawZoomed(HoldNearBoard(int64_t{X} + cell->FX), HoldNearBoard(int64_t{Y} + cell->FY),
+                   FSheet, source, kCellSize / 2, kCellSize / 2, cell->FZoom / 100.0);
 }
 
 void TQelAnimationGraphic::DrawFrame(TCaldraBoard& Board, int32_t X, int32_t Y, int32_t Frame) {

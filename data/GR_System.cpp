@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kPiece = 8;
-constexpr int kCharWidth = 6;  // pixels per byte of text
 
 // The source offset of edge piece k: odd pieces take 16, even ones 8.
 int pieceOffset(int k) {
@@ -192,9 +191,9 @@ void TQelSystemGraphic::DrawText(TCaldraSheet& Target, int X, int Y, const std::
   int64_t x = X;
   size_t p = 0;
   while (p < Text.size()) {
-    if (Text[p] == '\x01') {
+    if (Text[p] == kHalfSpace) {
       ++p;
-      x += 3;
+      x += kHalfSpaceWidth;
       continue;
     }
     FGlyphBoard->Clear();

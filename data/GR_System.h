@@ -17,6 +17,11 @@ class TQelSystemGraphic {
   static constexpr int kSkinWidth = 160;
   static constexpr int kSkinHeight = 80;
   static constexpr int kGlyphSize = 12;
+  // Pixels a byte of text takes across.
+  static constexpr int kCharWidth = 6;
+  // A byte of text that draws nothing and moves the pen half a character on.
+  static constexpr char kHalfSpace = '\x01';
+  static constexpr int kHalfSpaceWidth = kCharWidth / 2;
 
   TQelSystemGraphic();
   TQelSystemGraphic(const TQelSystemGraphic&) = delete;

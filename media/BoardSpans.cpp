@@ -19,11 +19,7 @@ template <PaintRule R>
     d = static_cast<uint16_t>((paint.table[index] & ~keep) | (d & keep));
   } else {
     if (index == 0) return;
-    const uint32_t s = paint.table[index], u = d, w = paint.weight, v = 257 - w;
-    const uint32_t r = ((s >> 11) * w + (u >> 11) * v) >> 8;
-    const uint32_t g = (((s >> 5) & 63) * w + ((u >> 5) & 63) * v) >> 8;
-    const uint32_t b = ((s & 31) * w + (u & 31) * v) >> 8;
-    d = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    d = Blend565(paint.table[index], d, paint.weight);
   }
 }
 

@@ -10,6 +10,15 @@
 
 enum class PaintRule { kOpaque, kTransparent, kBlend };
 
+// Two 565 colours mixed channel by channel as (over * w + under * (257 - w)) >> 8, w 0..257.
+constexpr uint16_t Blend565(uint32_t over, uint32_t under, uint32_t weight) {
+  const uint32_t rest = 257 - weight;
+  const uint32_t r = ((over >> 11) * weight + (under >> 11) * rest) >> 8;
+  const uint32_t g = (((over >> 5) & 63) * weight + ((under >> 5) & 63) * rest) >> 8;
+  const uint32_t b = ((over & 31) * weight + (under & 31) * rest) >> 8;
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
 struct SpanPaint {
   PaintRule rule;
   const uint16_t* table;  // 256 entries

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "media/Rounding.h"
+
 namespace {
 
 int32_t saturate(int64_t value) {
@@ -19,17 +21,6 @@ int32_t widthOf(const TRect& rect) {
 }
 int32_t heightOf(const TRect& rect) {
   return saturate(int64_t{rect.Bottom} - rect.Top);
-}
-
-// Trunc and Round of the drawing formulas, kept inside 32 bits for any zoom a caller passes.
-int32_t truncToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
-}
-
-int32_t roundToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
 }
 
 // What a sheet draws with; nothing at opacity 0 and below.
@@ -237,14 +228,14 @@ void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const
 template <typename Spans>
 void TCaldraBoard::DrawZoomed(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
                               int HalfWidth, int HalfHeight, double Zoom) {
-  const int32_t left = roundToInt(CX - HalfWidth * Zoom);
-  const int32_t top = roundToInt(CY - HalfHeight * Zoom);
+  const int32_t left = RoundToInt(CX - HalfWidth * Zoom);
+  const int32_t top = RoundToInt(CY - HalfHeight * Zoom);
   if (Zoom == 1) {
     Draw<Spans>(left, top, Sheet, SrcRect);
     return;
   }
   StretchDraw<Spans>(
-      {left, top, roundToInt(CX + HalfWidth * Zoom), roundToInt(CY + HalfHeight * Zoom)}, Sheet,
+      {left, top, RoundToInt(CX + HalfWidth * Zoom), RoundToInt(CY + HalfHeight * Zoom)}, Sheet,
       SrcRect);
 }
 
@@ -263,12 +254,12 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   const double x1 = x0 + w * c * Zoom, y1 = y0 + w * s * Zoom;
   const double x2 = x0 - h * s * Zoom, y2 = y0 + h * c * Zoom;
   const double x3 = x2 + w * c * Zoom, y3 = y2 + w * s * Zoom;
-  const int32_t minX = std::max(truncToInt(std::floor(std::min({x0, x1, x2, x3}))), 0);
-  const int32_t minY = std::max(truncToInt(std::floor(std::min({y0, y1, y2, y3}))), 0);
-  const int32_t maxX = std::min(truncToInt(std::ceil(std::max({x0, x1, x2, x3}))), FWidth);
-  const int32_t maxY = std::min(truncToInt(std::ceil(std::max({y0, y1, y2, y3}))), FHeight);
-  const int64_t dU = truncToInt(65536 * c / Zoom);
-  const int64_t dV = truncToInt(-s * 65536 / Zoom);
+  const int32_t minX = std::max(TruncToInt(std::floor(std::min({x0, x1, x2, x3}))), 0);
+  const int32_t minY = std::max(TruncToInt(std::floor(std::min({y0, y1, y2, y3}))), 0);
+  const int32_t maxX = std::min(TruncToInt(std::ceil(std::max({x0, x1, x2, x3}))), FWidth);
+  const int32_t maxY = std::min(TruncToInt(std::ceil(std::max({y0, y1, y2, y3}))), FHeight);
+  const int64_t dU = TruncToInt(65536 * c / Zoom);
+  const int64_t dV = TruncToInt(-s * 65536 / Zoom);
   // Samples are taken only inside both the source rectangle and the sheet; on each row the
   // columns whose sample lies inside are found first, so the pixel loop needs no test.
   const int64_t left = std::max(SrcRect.Left, 0), right = std::min(SrcRect.Right, Sheet.FWidth);
@@ -279,8 +270,8 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   for (int32_t y = minY; y < maxY; ++y) {
     // At pixel centres, quarter and half turns cover exactly the pixels they should.
     const double dx = minX + 0.5 - CX, dy = y + 0.5 - CY;
-    const int64_t u0 = truncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
-    const int64_t v0 = truncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
+    const int64_t u0 = TruncToInt(((dx * c + dy * s) / Zoom + SrcRect.Left + HalfWidth) * 65536);
+    const int64_t v0 = TruncToInt(((dx * -s + dy * c) / Zoom + SrcRect.Top + HalfHeight) * 65536);
     const Run alongU = stepsInside(u0, dU, left << 16, right << 16, maxX - minX);
     const Run alongV = stepsInside(v0, dV, top << 16, bottom << 16, maxX - minX);
     const int32_t first = std::max(alongU.first, alongV.first);
@@ -296,14 +287,14 @@ template <typename Spans>
 void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& SrcRect,
                              int HalfWidth, int HalfHeight, int Amplitude, int Wavelength,
                              uint8_t Phase, double Zoom) {
-  const int64_t l = int64_t{CX} - truncToInt(HalfWidth * Zoom);
-  const int64_t r = int64_t{CX} + truncToInt(HalfWidth * Zoom);
-  const int64_t t = int64_t{CY} - truncToInt(HalfHeight * Zoom);
-  const int64_t b = int64_t{CY} + truncToInt(HalfHeight * Zoom);
+  const int64_t l = int64_t{CX} - TruncToInt(HalfWidth * Zoom);
+  const int64_t r = int64_t{CX} + TruncToInt(HalfWidth * Zoom);
+  const int64_t t = int64_t{CY} - TruncToInt(HalfHeight * Zoom);
+  const int64_t b = int64_t{CY} + TruncToInt(HalfHeight * Zoom);
   const int32_t srcX = SrcRect.Left, srcW = widthOf(SrcRect);
   int32_t srcY = SrcRect.Top, srcH = heightOf(SrcRect);
-  const int32_t destX = saturate(l), destW = truncToInt(srcW * Zoom);
-  int32_t destY = saturate(t), destH = truncToInt(srcH * Zoom);
+  const int32_t destX = saturate(l), destW = TruncToInt(srcW * Zoom);
+  int32_t destY = saturate(t), destH = TruncToInt(srcH * Zoom);
   ClipScaledSpans(srcY, destY, srcH, destH, Sheet.FHeight, FHeight);
   if (srcH <= 0 || destH <= 0 || r - l <= 0 || b - t <= 0 || srcW <= 0 || destW <= 0) return;
   HandOverBrightness(Sheet);
@@ -330,7 +321,7 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
     if (rows[j] < 0 || rows[j] >= Sheet.FHeight) continue;
     const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
     const int64_t shift =
-        truncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
+        TruncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
     const int64_t first = std::max<int64_t>({0, -int64_t{destX} - shift, insideFirst});
     const int64_t last = std::min<int64_t>({destW, int64_t{FWidth} - destX - shift, insideLast});
     if (first >= last) continue;

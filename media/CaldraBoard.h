@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,15 @@
 // A colour in the system's layout: red in bits 0..7, green 8..15, blue 16..23.
 constexpr uint32_t CaldraRgb(uint8_t red, uint8_t green, uint8_t blue) {
   return uint32_t{red} | (uint32_t{green} << 8) | (uint32_t{blue} << 16);
+}
+
+// Places far beyond any board or sheet draw nothing wherever they are, so a place or a picture
+// cell from outside data (a damaged save, a database record) is held at this distance, where the
+// blits' own arithmetic cannot overflow.
+inline constexpr int64_t kFarFromBoard = int64_t{1} << 24;
+
+inline int32_t HoldNearBoard(int64_t Value) {
+  return static_cast<int32_t>(std::clamp(Value, -kFarFromBoard, kFarFromBoard));
 }
 
 class TCaldraBoard {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "data/GR_System.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "state/QGD_System.h"
 
 namespace {
-
-constexpr int kCharWidth = 6;
 
 TQelSystemGraphic& skin() {
   return *GameSystem->FSystemGraphic;
@@ -238,7 +237,8 @@ void TQelWindow::Draw() {
 void TQelWindow::DrawText(int X, int Y, const std::string& Text, int Colour, bool RefreshNow) {
   skin().DrawText(*FContentSheet, X, Y, Text, Colour);
   if (RefreshNow && FTopRow == 0) {
-    const TRect box = Bounds(X, Y + 2, static_cast<int>(Text.size()) * kCharWidth + 1, 13);
+    const TRect box =
+        Bounds(X, Y + 2, static_cast<int>(Text.size()) * TQelSystemGraphic::kCharWidth + 1, 13);
     FWindowSheet->Draw(box.Left, box.Top, *FContentSheet, box);
   }
 }

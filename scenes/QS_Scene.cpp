@@ -7,14 +7,15 @@
 #include "data/CommonUtils.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
+#include "platform/Platform.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
+constexpr int kScreenWidth = platform::kBoardWidth;
+constexpr int kScreenHeight = platform::kBoardHeight;
 constexpr int kBlockSize = 4;
 constexpr int kBlocksAcross = kScreenWidth / kBlockSize;
 constexpr int kBlockCount = kBlocksAcross * (kScreenHeight / kBlockSize);
@@ -72,14 +73,6 @@ TPoint zoomCentre() {
   if (GameSystem->FScene != kSceneField || !GamePartyLink) return {160, 120};
   const TQelgCharacter& party = GamePartyLink->PartyCharacter();
   return {party.GetScreenX(), party.GetScreenY()};
-}
-
-uint16_t blendPixel(uint16_t from, uint16_t to, int l) {
-  const auto mix = [l](int a, int b) { return (l * a + (257 - l) * b) / 256; };
-  const int red = mix(from >> 11, to >> 11);
-  const int green = mix((from >> 5) & 0x3F, (to >> 5) & 0x3F);
-  const int blue = mix(from & 0x1F, to & 0x1F);
-  return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
 }
 
 }  // namespace
@@ -358,7 +351,7 @@ void TQelScene::CrossFade() {
       const uint16_t* from = FFromBoard->Bits();
       const uint16_t* to = FToBoard->Bits();
       uint16_t* pixels = board.Bits();
-      for (int k = 0; k < count; ++k) pixels[k] = blendPixel(from[k], to[k], l);
+      for (int k = 0; k < count; ++k) pixels[k] = Blend565(from[k], to[k], l);
       GameDraw->Present();
     }
     GameDraw->WaitFrame();

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "data/GR_System.h"
 #include "data/QD_Vocabulary.h"
 #include "state/QGD_PartyInfo.h"
 
 namespace {
 
-constexpr int kCharWidth = 6;
 constexpr int kCurrencyTerm = 95;
 
 }  // namespace
@@ -19,7 +19,7 @@ void TQelGoldWindow::Refresh() {
   char amount[16];
   std::snprintf(amount, sizeof amount, "%6d", GamePartyInfo->FGold);
   const std::string& unit = DbVocabulary->Term(kCurrencyTerm);
-  const int unitLeft = FWidth - static_cast<int>(unit.size()) * kCharWidth - 8;
+  const int unitLeft = FWidth - static_cast<int>(unit.size()) * TQelSystemGraphic::kCharWidth - 8;
   DrawText(unitLeft - 36, 8, amount, 0, true);
   DrawText(unitLeft, 8, unit, 1, true);
 }

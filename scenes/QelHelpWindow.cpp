@@ -1,5 +1,6 @@
 #include "scenes/QelHelpWindow.h"
 
+#include "data/GR_System.h"
 #include "platform/CodePage.h"
 
 void TQelHelpWindow::SetText(const std::string& Text) {
@@ -8,7 +9,7 @@ void TQelHelpWindow::SetText(const std::string& Text) {
     if (platform::isLeadByte(static_cast<uint8_t>(text[p])))
       ++p;
     else if (text[p] == ' ')
-      text[p] = '\x01';
+      text[p] = TQelSystemGraphic::kHalfSpace;
   }
   if (text == FText) return;
   FText = std::move(text);

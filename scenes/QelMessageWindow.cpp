@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/CommonUtils.h"
+#include "data/GR_System.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "platform/CodePage.h"
@@ -20,7 +21,6 @@ TQelMessagePool* MessagePool = nullptr;
 
 namespace {
 
-constexpr int kCharWidth = 6;
 constexpr int kColours = 20;
 constexpr int kMaxSpeed = 20;
 constexpr int kMaxNumberDigits = 9;  // the most an int32 holds in every digit
@@ -126,7 +126,7 @@ void TQelMessageWindow::AddLine(const std::string& Text) {
     } else if (code == 'V') {
       line += std::to_string(GameSystem->GetVariable(ParseBracketNumber(Text, p)));
     } else if (code == '_') {
-      line += '\x01';
+      line += TQelSystemGraphic::kHalfSpace;
     } else {
       line.append(Text, p - 2, 2);
     }
@@ -263,9 +263,11 @@ bool TQelMessageWindow::PrintUnit(const std::string& Line, bool Instant) {
   if (length > 0 && FPenX <= (face ? 226 : 298))
     DrawText(FPenX + (FaceOnLeft() ? 80 : 8), FLineIndex * 16 + 8, unit, FColour, true);
   FCharPos += length;
-  FPenX += kCharWidth * length;
-  if (unit == "$$") FPenX -= kCharWidth;
-  FPenX -= 3 * static_cast<int>(std::count(unit.begin(), unit.end(), '\x01'));
+  FPenX += TQelSystemGraphic::kCharWidth * length;
+  if (unit == "$$") FPenX -= TQelSystemGraphic::kCharWidth;
+  const int halfSpaces =
+      static_cast<int>(std::count(unit.begin(), unit.end(), TQelSystemGraphic::kHalfSpace));
+  FPenX -= (TQelSystemGraphic::kCharWidth - TQelSystemGraphic::kHalfSpaceWidth) * halfSpaces;
   if (FCharPos >= static_cast<int>(Line.size())) {
     FCharPos = 0;
     FPenX = 0;

@@ -1,7 +1,6 @@
 #include "state/QGD_Monster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "data/CommonUtils.h"
@@ -186,7 +185,7 @@ void TQelgMonsterItem::SetFlash(int32_t Red, int32_t Green, int32_t Blue, int32_
 void TQelgMonsterItem::UpdateEffects() {
   if (FFlashFrames > 0) {
     --FFlashFrames;
-    FFlashStrength -= FFlashStrength / (FFlashFrames + 1);
+    GradualStep(FFlashStrength, 0, FFlashFrames);
   }
   if (FBlinkFrames > 0) --FBlinkFrames;
   if (FDeathFade > 0) --FDeathFade;
@@ -211,8 +210,8 @@ void TQelgMonsterItem::Draw(TCaldraBoard& Board) {
   }
   if (GetData().FTransparent) opacity = opacity * 160 / 255;
   FSheet.FOpacity = opacity;
-  FSheet.FColorControl1->SetBlend(FFlashRed, FFlashGreen, FFlashBlue,
-                                  static_cast<int>(std::nearbyint(FFlashStrength)), false);
+  FSheet.FColorControl1->SetBlend(FFlashRed, FFlashGreen, FFlashBlue, RoundToInt(FFlashStrength),
+                                  false);
   FSheet.FColorControl2->SetAll(GameScreen->GetToneRed(), GameScreen->GetToneGreen(),
                                 GameScreen->GetToneBlue(), GameScreen->GetToneSaturation(),
                                 GameScreen->FFlashRed, GameScreen->FFlashGreen,

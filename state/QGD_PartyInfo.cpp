@@ -8,7 +8,6 @@
 #include "data/QD_Skill.h"
 #include "data/QD_Status.h"
 #include "data/QD_System.h"
-#include "data/ResourceFile.h"
 #include "state/GameMath.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_Player.h"
@@ -135,15 +134,7 @@ TCaldraSheet& TQelgPartyInfo::GetFaceSheet(int32_t Slot) {
 void TQelgPartyInfo::LoadFace(int32_t Slot) {
   if (Slot < 0 || Slot >= FMemberCount || Slot >= kMaxMembers) return;
   TQelgPlayerItem& hero = *GetMember(Slot);
-  TCaldraSheet& sheet = FFaces[Slot];
-  const std::string name = hero.GetFaceName();
-  if (name.empty()) {
-    sheet.Clear();
-    return;
-  }
-  const int32_t face = hero.GetFaceIndex();
-  sheet.LoadFromFileAt(FindResourceFile(name, "FaceSet", ImageExtensions),
-                       {(face % 4) * kFaceSize, (face / 4) * kFaceSize}, true);
+  LoadFaceSetFace(FFaces[Slot], hero.GetFaceName(), hero.GetFaceIndex());
 }
 
 void TQelgPartyInfo::AddMember(int32_t HeroId) {

@@ -7,6 +7,7 @@
 #include "data/Catalog.h"
 #include "media/CaldraSheet.h"
 #include "platform/Stream.h"
+#include "state/QGD_System.h"
 #include "state/WordBlock.h"
 
 class TQelgPlayerItem;
@@ -19,7 +20,7 @@ class TQelgPartyInfo : public TCatalogBaseItem {
   static constexpr int32_t kMaxItemCount = 99;
   static constexpr int32_t kMaxGold = 999999;
   static constexpr int32_t kMaxTimerFrames = 359999;
-  static constexpr int kFaceSize = 48;
+  static constexpr int kFaceSize = TQelgSystem::kFaceSize;
 
   TQelgPartyInfo();
 

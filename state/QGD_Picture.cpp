@@ -14,17 +14,9 @@ namespace {
 constexpr int32_t kWaveLength = 32;
 constexpr int32_t kWaveStep = 8;
 
-// Trunc kept inside the 32-bit range; NaN gives 0.
-int32_t TruncToInt(double Value) {
-  if (std::isnan(Value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(Value), -2147483648.0, 2147483647.0));
-}
-
-// The centre on the board. Far beyond it nothing is drawn wherever it is, so a damaged save's
-// position is held at a distance where the blits' own arithmetic cannot overflow.
+// The centre on the board.
 int32_t BoardPlace(double Position, int32_t Shake) {
-  constexpr int64_t kFar = int64_t{1} << 24;
-  return static_cast<int32_t>(std::clamp(int64_t{RoundToInt(Position)} + Shake, -kFar, kFar));
+  return HoldNearBoard(int64_t{RoundToInt(Position)} + Shake);
 }
 
 uint8_t ByteAngle(double Angle) {

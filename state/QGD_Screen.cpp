@@ -17,8 +17,6 @@ constexpr int32_t kStreakWidth = 6;
 constexpr int32_t kFlakeSize = 2;
 constexpr int32_t kRainLife = 12;
 constexpr int32_t kSnowLife = 30;
-// Far beyond any board: a shake never comes near it.
-constexpr int32_t kMaxShake = 1 << 24;
 
 // Keeps a scroll inside 0 .. Size - 1 whatever the amount.
 int32_t Wrap(int64_t Value, int32_t Size) {
@@ -33,11 +31,6 @@ bool TargetExists(int32_t Target) {
 
 void GradualStep(double& Current, double Target, int32_t FramesLeft) {
   Current += (Target - Current) / (std::max(FramesLeft, 0) + 1.0);
-}
-
-int32_t RoundToInt(double Value) {
-  if (std::isnan(Value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::nearbyint(Value), -2147483648.0, 2147483647.0));
 }
 
 TQelgScreen::TQelgScreen() {
@@ -139,7 +132,7 @@ void TQelgScreen::LoadFromStream(TStream& Stream) {
   FWeatherStrength = std::clamp(FWeatherStrength, 0, kMaxWeatherStrength);
   FWeatherX = Wrap(FWeatherX, kScrollWidth);
   FWeatherY = Wrap(FWeatherY, kScrollHeight);
-  FShakeX = std::clamp(FShakeX, -kMaxShake, kMaxShake);
+  FShakeX = HoldNearBoard(FShakeX);
   FShakeY = 0;
   if (!FAnimationPlaying) return;
   TQelAnimationItem* animation = DbAnimation ? DbAnimation->Find(FAnimationId) : nullptr;
@@ -244,7 +237,7 @@ void TQelgScreen::UpdateShake() {
   const auto goal = static_cast<int64_t>(std::trunc(CaldraSin(angle) * (power * 2 + 1)));
   const int64_t step = std::abs(power * speed / 4 + 1);
   const int64_t offset = std::clamp(goal, FShakeX - step, FShakeX + step);
-  FShakeX = static_cast<int32_t>(std::clamp<int64_t>(offset, -kMaxShake, kMaxShake));
+  FShakeX = HoldNearBoard(offset);
 }
 
 int32_t TQelgScreen::AnimationFrames() const {

@@ -8,10 +8,7 @@
 #include "media/CaldraBoard.h"
 #include "media/CaldraSheet.h"
 #include "media/Geometry.h"
-
-// Round of the game rules (halves to the even neighbour), kept inside the 32-bit range so that
-// a value read from a damaged save cannot overflow; NaN gives 0.
-int32_t RoundToInt(double Value);
+#include "media/Rounding.h"
 
 // One frame of a gradual change: the rest of the way shared over the frames still to come, so
 // the value lands on its target when none are left. A count below 0 (a damaged save) lands at

@@ -10,6 +10,7 @@
 #include "data/QD_Item.h"
 #include "data/QD_Music.h"
 #include "media/SonrelBinding.h"
+#include "state/GameMath.h"
 #include "state/QGD_Character.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_Monster.h"
@@ -485,8 +486,8 @@ void TQelgBaseScripter::CmdSimulatedAttack(TQelgScriptData&, const Line& L) {
           std::clamp<int64_t>(damage * variance / 10, 1, std::numeric_limits<int32_t>::max() - 1);
       damage += Random(static_cast<int32_t>(spread + 1)) - spread / 2;
     }
-    const int32_t stored = static_cast<int32_t>(std::clamp<int64_t>(
-        damage, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    const int32_t stored =
+        ClampTo(damage, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if ((L.GetParam(6) & 0xFF) != 0) GameSystem->SetVariable(L.GetParam(7), stored);
     Hero.Damage(stored, true);
   });

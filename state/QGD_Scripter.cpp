@@ -10,6 +10,7 @@
 #include "media/InputButtons.h"
 #include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
+#include "state/GameMath.h"
 #include "state/QGD_Character.h"
 #include "state/QGD_CommonEvent.h"
 #include "state/QGD_Event.h"
@@ -74,24 +75,6 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
 int32_t HpPercent(TQelgUnitItem& unit) {
   const int32_t maxHp = unit.GetMaxHp();
   return maxHp > 0 ? static_cast<int32_t>(int64_t{unit.FHp} * 100 / maxHp) : 0;
-}
-
-bool Compare(int32_t left, int32_t right, int32_t mode) {
-  switch (mode) {
-    case 0:
-      return left == right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left <= right;
-    case 3:
-      return left > right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-  }
-  return false;
 }
 
 }  // namespace
@@ -601,7 +584,7 @@ bool TQelgBaseScripter::EvaluateCondition(const TQelgScriptData& Frame,
     case 1: {
       const int32_t p3 = Line.GetParam(3);
       const int32_t value = p2 == 0 ? p3 : GameSystem->GetVariable(p3);
-      return Compare(GameSystem->GetVariable(p1), value, Line.GetParam(4));
+      return CompareByOperator(GameSystem->GetVariable(p1), value, Line.GetParam(4));
     }
     case 2:
       return p2 == 0 ? GamePartyInfo->GetTimerSeconds() >= p1

@@ -6,6 +6,7 @@
 #include "data/ResourceFile.h"
 #include "media/CaldraDraw.h"
 #include "media/SonrelBinding.h"
+#include "state/GameMath.h"
 
 TQelgSystem* GameSystem = nullptr;
 
@@ -511,15 +512,18 @@ void TQelgSystem::RebuildSystemGraphic() {
   FSystemGraphic->SetFont(GetFontSelector());
 }
 
-void TQelgSystem::LoadFaceGraphic() {
-  if (FFaceName.empty()) {
-    FFaceSheet->Clear();
+void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index) {
+  if (Name.empty()) {
+    Sheet.Clear();
     return;
   }
-  const std::string path = FindResourceFile(FFaceName, "FaceSet", ImageExtensions);
-  // A damaged index must not overflow the origin; one far off the image loads nothing.
-  const auto row = std::clamp<int64_t>(int64_t{FFaceIndex} / 4 * kFaceSize, INT32_MIN, INT32_MAX);
-  const TPoint origin{FFaceIndex % 4 * kFaceSize, static_cast<int32_t>(row)};
-  FFaceSheet->LoadFromFileAt(path, origin, true);
-  if (FFaceFlip) FFaceSheet->Mirror();
+  constexpr int kSize = TQelgSystem::kFaceSize;
+  const int32_t row = ClampTo(int64_t{Index} / 4 * kSize, INT32_MIN, INT32_MAX);
+  Sheet.LoadFromFileAt(FindResourceFile(Name, "FaceSet", ImageExtensions), {Index % 4 * kSize, row},
+                       true);
+}
+
+void TQelgSystem::LoadFaceGraphic() {
+  LoadFaceSetFace(*FFaceSheet, FFaceName, FFaceIndex);
+  if (!FFaceName.empty() && FFaceFlip) FFaceSheet->Mirror();
 }

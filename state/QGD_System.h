@@ -184,4 +184,9 @@ class TQelgSystem : public TCatalogBaseItem {
   std::vector<uint8_t> FVariables;
 };
 
+// Face Index of the face set Name (folder "FaceSet", four faces across) into Sheet; an empty
+// name clears it. A damaged index must not overflow the origin; one far off the image loads
+// nothing.
+void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index);
+
 extern TQelgSystem* GameSystem;

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "media/ImageFile.h"
 #include "platform/Stream.h"
+#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -22,8 +22,7 @@ fs::path suiteFolder() {
 
 // The reference pixels: raw RGB bytes, row by row.
 std::vector<uint8_t> referencePixels(const std::string& stem) {
-  std::ifstream in(suiteFolder() / "reference" / (stem + ".rgb"), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return fixtures::readFile(suiteFolder() / "reference" / (stem + ".rgb"));
 }
 
 // What the file's header declares: bit depth, colour type and interlace method are bytes 24, 25

@@ -218,6 +218,16 @@ TEST_F(PartyInfoTest, FacesMoveUpWithTheirMembers) {
   EXPECT_TRUE(party().GetFaceSheet(1).FTransparent);
 }
 
+TEST_F(PartyInfoTest, FarFaceIndexLoadsNothingInsteadOfOverflowing) {
+  fixtures::GameBuilder folder;
+  std::vector<BitmapColor> palette(256);
+  folder.writeFile("FaceSet\\Faces.png", fixtures::encodePng(fixtures::makeIndexed(
+                                             192, 96, palette, [](int, int) { return 1; })));
+  hero(kAlex).SetFace("Faces", 0x7FFFFFFF);
+  party().LoadFace(0);
+  EXPECT_EQ(party().GetFaceSheet(0).ScanLine(0)[0], 0);
+}
+
 TEST_F(PartyInfoTest, AveragesAndFatigue) {
   EXPECT_EQ(party().GetAverageLevel(), (1 + 5) / 2);
   const int32_t alexAgility = hero(kAlex).GetAgility();
