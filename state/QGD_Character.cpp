@@ -7,6 +7,7 @@
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "data/QD_Map.h"
+#include "media/Rounding.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_Screen.h"
 #include "state/QGD_Scripter.h"
@@ -556,7 +557,7 @@ void TQelgCharacter::Update() {
   FUpdated = 1;
   if (!IsStepping()) UpdateSelf();
   if (FFlashFrames > 0) --FFlashFrames;
-  FFlashLevel -= FFlashLevel / (FFlashFrames + 1);
+  GradualStep(FFlashLevel, 0, FFlashFrames);
   if (IsStepping()) {
     AdvanceStep(FJumping ? JumpStepTable(FSpeed) : WalkStepTable(FSpeed));
   } else if (FCustomRoute || FStopCount == 0 ||
@@ -846,8 +847,7 @@ void TQelgCharacter::DrawSprite(TCaldraBoard& Board, int32_t X, int32_t Y) {
   int index = cache.IndexOf(FSpriteName);
   if (index < 0) index = cache.Load(FSpriteName);
   TCaldraSheet& sheet = cache.GetSheet(index);
-  sheet.FColorControl1->SetBlend(FFlashRed, FFlashGreen, FFlashBlue,
-                                 static_cast<int>(std::nearbyint(FFlashLevel)), true);
+  sheet.FColorControl1->SetBlend(FFlashRed, FFlashGreen, FFlashBlue, RoundToInt(FFlashLevel), true);
   sheet.FColorControl2->SetAll(GameScreen->GetToneRed(), GameScreen->GetToneGreen(),
                                GameScreen->GetToneBlue(), GameScreen->GetToneSaturation(),
                                GameScreen->FFlashRed, GameScreen->FFlashGreen,

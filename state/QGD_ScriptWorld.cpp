@@ -12,6 +12,7 @@
 #include "data/ResourceFile.h"
 #include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
+#include "state/GameMath.h"
 #include "state/QGD_Character.h"
 #include "state/QGD_Map.h"
 #include "state/QGD_Monster.h"
@@ -74,24 +75,6 @@ int32_t animationLength(int32_t AnimationId) {
 
 uint8_t transitionOr(int32_t Type, uint8_t Fallback) {
   return Type < 0 ? Fallback : static_cast<uint8_t>(Type);
-}
-
-bool compare(int32_t A, int32_t B, int32_t Operator) {
-  switch (Operator) {
-    case 0:
-      return A == B;
-    case 1:
-      return A >= B;
-    case 2:
-      return A <= B;
-    case 3:
-      return A > B;
-    case 4:
-      return A < B;
-    case 5:
-      return A != B;
-  }
-  return false;
 }
 
 }  // namespace
@@ -500,7 +483,7 @@ bool TQelgBaseScripter::BattleCondition(const Line& L) {
       return GameSystem->GetSwitch(p1) == (L.GetParam(2) == 0);
     case 1: {
       const int32_t value = L.GetParam(2) == 0 ? L.GetParam(3) : variable(L.GetParam(3));
-      return compare(variable(p1), value, L.GetParam(4));
+      return CompareByOperator(variable(p1), value, L.GetParam(4));
     }
     case 2:
       return GamePlayer->GetHero(p1).ActsNormally();

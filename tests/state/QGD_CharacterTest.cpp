@@ -389,6 +389,16 @@ TEST(GameCharacterFrame, AFlashFadesToNothingOverItsFrames) {
   EXPECT_DOUBLE_EQ(flashing.FFlashLevel, 0);
 }
 
+TEST(GameCharacterFrame, AFlashOfNegativeLengthEndsAtOnce) {
+  MapWorld world;
+  addEvents(world, {{5, 5}});
+  world.enter(0, 0);
+  TQelgEventItem& flashing = world.event(1);
+  flashing.SetFlash(31, 0, 0, 32, -1);
+  world.frame();
+  EXPECT_DOUBLE_EQ(flashing.FFlashLevel, 0);
+}
+
 TEST(GameCharacterDraw, ALoopingMapOfFewColumnsDrawsASpriteTwice) {
   MapWorld world;
   world.resize(10, 30, 2);
