@@ -417,9 +417,9 @@ TQelgCharacter* TQelgMap::GetCharacter(int32_t Index) const {
 }
 
 TQelgCharacter* TQelgMap::FindCharacterByNumber(int32_t Number) const {
-  if (Number == kTargetParty) return partyCharacter();
-  if (Number >= kTargetBoat && Number <= kTargetAirship) {
-    TQelgCharacter* vehicle = GameVehicleLinks[static_cast<size_t>(Number - kTargetBoat)];
+  if (Number == kCharacterParty) return partyCharacter();
+  if (Number >= kCharacterBoat && Number <= kCharacterAirship) {
+    TQelgCharacter* vehicle = GameVehicleLinks[static_cast<size_t>(Number - kCharacterBoat)];
     return PartyOnMap(vehicle) ? vehicle : nullptr;
   }
   return FEvents.Find(Number);

@@ -9,17 +9,12 @@
 #include "media/CaldraSheet.h"
 #include "media/Geometry.h"
 #include "media/Rounding.h"
+#include "state/CharacterNumbers.h"
 
 // One frame of a gradual change: the rest of the way shared over the frames still to come, so
 // the value lands on its target when none are left. A count below 0 (a damaged save) lands at
 // once instead of dividing by zero or moving away.
 void GradualStep(double& Current, double Target, int32_t FramesLeft);
-
-// Script numbers of the map characters that are not map events.
-inline constexpr int32_t kTargetParty = 10001;
-inline constexpr int32_t kTargetBoat = 10002;
-inline constexpr int32_t kTargetShip = 10003;
-inline constexpr int32_t kTargetAirship = 10004;
 
 // The map characters a map animation plays on, found by script number (the party, a vehicle, or
 // else the current map's event of that number) every time the animation uses one. The map

@@ -8,16 +8,10 @@
 #include "data/Catalog.h"
 #include "data/QD_EventScript.h"
 #include "data/QD_MonGroup.h"
+#include "state/CharacterNumbers.h"
 #include "state/ResultCell.h"
 
 class TQelgCharacter;
-
-// Script numbers of map characters that are not map events.
-inline constexpr int32_t kCharacterParty = 10001;
-inline constexpr int32_t kCharacterBoat = 10002;
-inline constexpr int32_t kCharacterShip = 10003;
-inline constexpr int32_t kCharacterAirship = 10004;
-inline constexpr int32_t kCharacterThisEvent = 10005;
 
 // Key codes of the key-input command.
 enum TQelgKeyCode : int32_t {

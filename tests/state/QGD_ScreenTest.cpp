@@ -161,21 +161,21 @@ TEST_F(Screen, AnAnimationWhoseTargetIsGoneStopsWithoutTouchingIt) {
 
 TEST_F(Screen, ShowingAnAnimationNeedsTheAnimationAndTheTarget) {
   FakeTargets targets;
-  targets.positions[kTargetParty] = {0, 0};
+  targets.positions[kCharacterParty] = {0, 0};
   addAnimation(*DbAnimation, 1, 3);
   EXPECT_EQ(fixtures::raisedMessage([&] { screen().ShowAnimation(1, 5, false); }),
             "Invalid Event!");
-  EXPECT_EQ(fixtures::raisedMessage([&] { screen().ShowAnimation(9, kTargetParty, false); }),
+  EXPECT_EQ(fixtures::raisedMessage([&] { screen().ShowAnimation(9, kCharacterParty, false); }),
             "Invalid Name Of Battle Animation");
   EXPECT_FALSE(screen().FAnimationPlaying);
-  screen().ShowAnimation(1, kTargetParty, true);
+  screen().ShowAnimation(1, kCharacterParty, true);
   EXPECT_TRUE(screen().FAnimationPlaying);
   EXPECT_TRUE(screen().FAnimationWholeScreen);
 }
 
 TEST_F(Screen, TheMapAnimationIsPlacedOnItsTargetTheCentreOrTiledOverTheScreen) {
   FakeTargets targets;
-  targets.positions[kTargetParty] = {100, 150};
+  targets.positions[kCharacterParty] = {100, 150};
   TQelAnimationItem& animation = addAnimation(*DbAnimation, 1, 2);
   addCell(animation, 0, 0, 0, 0);
   struct Case {
@@ -196,7 +196,7 @@ TEST_F(Screen, TheMapAnimationIsPlacedOnItsTargetTheCentreOrTiledOverTheScreen) 
     SCOPED_TRACE(c.what);
     animation.FScope = c.scope;
     animation.FPosition = c.position;
-    screen().ShowAnimation(1, kTargetParty, c.wholeScreen);
+    screen().ShowAnimation(1, kCharacterParty, c.wholeScreen);
     screen().FShakeX = 3;
     screen().FWeatherX = 320;
     screen().FWeatherY = 32;
@@ -325,13 +325,13 @@ TEST_F(Screen, ClearingDrawsEachParticleLifeXAndYInTurn) {
 
 TEST_F(Screen, TheSaveRecordReadsBackEqual) {
   FakeTargets targets;
-  targets.positions[kTargetParty] = {0, 0};
+  targets.positions[kCharacterParty] = {0, 0};
   addAnimation(*DbAnimation, 1, 10);
   screen().SetTint(10, 20, 30, 40, 12);
   screen().Flash(1, 2, 3, 25, 9);
   screen().Shake(4, 5, 30);
   screen().SetWeather(TQelgScreen::kWeatherSnow, 1);
-  screen().ShowAnimation(1, kTargetParty, true);
+  screen().ShowAnimation(1, kCharacterParty, true);
   for (int i = 0; i < 5; ++i) screen().Update();
   screen().ShiftWeatherLeft(100);
   screen().ShiftWeatherDown(50);
