@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "media/CaldraBoard.h"
+#include "tests/fixtures/BoardBlit.h"
 
 namespace {
 
@@ -38,17 +39,8 @@ TRect rect(Bytes& in) {
   return {in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate()};
 }
 
-// A blit's arguments, read once so that both kinds of pixel loops get the same ones.
-struct Blit {
-  uint8_t kind;
-  int32_t x, y, halfWidth, halfHeight, amplitude, wavelength;
-  TRect src, dest;
-  uint8_t angle;
-  double zoom;
-};
-
-Blit readBlit(Bytes& in) {
-  Blit b{};
+fixtures::BoardBlit readBlit(Bytes& in) {
+  fixtures::BoardBlit b{};
   b.kind = in.byte() % 5;
   b.x = in.coordinate();
   b.y = in.coordinate();
@@ -61,24 +53,6 @@ Blit readBlit(Bytes& in) {
   b.angle = in.byte();
   b.zoom = in.zoom();
   return b;
-}
-
-template <typename Spans>
-void draw(TCaldraBoard& board, TCaldraSheet& sheet, const Blit& b) {
-  switch (b.kind) {
-    case 0:
-      return board.Draw<Spans>(b.x, b.y, sheet, b.src);
-    case 1:
-      return board.StretchDraw<Spans>(b.dest, sheet, b.src);
-    case 2:
-      return board.DrawZoomed<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.zoom);
-    case 3:
-      return board.DrawRotated<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.angle,
-                                      b.zoom);
-    default:
-      return board.DrawWaved<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.amplitude,
-                                    b.wavelength, b.angle, b.zoom);
-  }
 }
 
 }  // namespace
@@ -107,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.CopyFrom(in.coordinate(), in.coordinate(), other, rect(in));
     return 0;
   }
-  const Blit blit = readBlit(in);
-  draw<VectorSpans>(board, sheet, blit);
-  draw<ScalarSpans>(plain, sheet, blit);
+  const fixtures::BoardBlit blit = readBlit(in);
+  fixtures::drawBlit<VectorSpans>(board, sheet, blit);
+  fixtures::drawBlit<ScalarSpans>(plain, sheet, blit);
   if (!std::equal(board.Bits(), board.Bits() + 64 * 48, plain.Bits())) std::abort();
   return 0;
 }

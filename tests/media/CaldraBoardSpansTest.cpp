@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/CaldraBoard.h"
+#include "tests/fixtures/BoardBlit.h"
 
 namespace {
 
@@ -58,15 +59,8 @@ TRect sourceRect(const TCaldraSheet& sheet, Dice& dice) {
           top + dice.range(1, sheet.FHeight + 5)};
 }
 
-struct Blit {
-  int kind, x, y, halfWidth, halfHeight, amplitude, wavelength;
-  TRect src, dest;
-  uint8_t angle;
-  double zoom;
-};
-
-Blit randomBlit(const TCaldraSheet& sheet, const TCaldraBoard& board, Dice& dice) {
-  Blit b{};
+fixtures::BoardBlit randomBlit(const TCaldraSheet& sheet, const TCaldraBoard& board, Dice& dice) {
+  fixtures::BoardBlit b{};
   b.kind = dice.range(0, 4);
   b.src = sourceRect(sheet, dice);
   b.x = dice.range(-15, board.GetWidth());
@@ -80,24 +74,6 @@ Blit randomBlit(const TCaldraSheet& sheet, const TCaldraBoard& board, Dice& dice
   b.amplitude = dice.range(-20, 20);
   b.wavelength = dice.range(1, 40);
   return b;
-}
-
-template <typename Spans>
-void draw(TCaldraBoard& board, TCaldraSheet& sheet, const Blit& b) {
-  switch (b.kind) {
-    case 0:
-      return board.Draw<Spans>(b.x, b.y, sheet, b.src);
-    case 1:
-      return board.StretchDraw<Spans>(b.dest, sheet, b.src);
-    case 2:
-      return board.DrawZoomed<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.zoom);
-    case 3:
-      return board.DrawRotated<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.angle,
-                                      b.zoom);
-    default:
-      return board.DrawWaved<Spans>(b.x, b.y, sheet, b.src, b.halfWidth, b.halfHeight, b.amplitude,
-                                    b.wavelength, b.angle, b.zoom);
-  }
 }
 
 // Two boards of the same random pixels: one for each kind of pixel loop.
@@ -130,9 +106,9 @@ TEST(BoardSpans, EveryBlitMatchesThePlainPixelLoopsBitForBit) {
     sheet.FOpacity = dice.chance(0.05) ? dice.range(-300, 600) : n % 256;
     // The brightness usually differs from the sheet's, so the first draw hands it over.
     Boards boards(dice.range(1, 100), dice.range(1, 70), dice.range(0, 200), dice);
-    const Blit blit = randomBlit(sheet, boards.vector, dice);
-    draw<VectorSpans>(boards.vector, sheet, blit);
-    draw<ScalarSpans>(boards.scalar, sheet, blit);
+    const fixtures::BoardBlit blit = randomBlit(sheet, boards.vector, dice);
+    fixtures::drawBlit<VectorSpans>(boards.vector, sheet, blit);
+    fixtures::drawBlit<ScalarSpans>(boards.scalar, sheet, blit);
     ASSERT_TRUE(boards.same()) << "case " << n << " kind " << blit.kind << " opacity "
                                << sheet.FOpacity << " transparent " << sheet.FTransparent;
   }
