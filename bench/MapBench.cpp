@@ -9,9 +9,9 @@
 #include "data/GlobalSlot.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
-#include "state/QGD_Map.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/world/QGD_Map.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/MapBuilder.h"
 

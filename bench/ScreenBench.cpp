@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/FrameShare.h"
-#include "state/QGD_Picture.h"
-#include "state/QGD_Screen.h"
 #include "state/Random.h"
+#include "state/world/QGD_Picture.h"
+#include "state/world/QGD_Screen.h"
 #include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GameState.h"
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
+#include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"

@@ -1,7 +1,7 @@
-# One static library per source folder; every .cpp in the folder belongs to it.
+# One static library per source folder; every .cpp in the folder and its sub-folders belongs to it.
 # Headers are included by their folder path ("data/Catalog.h") from the project root.
 function(qm_subsystem target dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -17,17 +17,14 @@
 #include "platform/GamePath.h"
 #include "platform/IniFile.h"
 #include "scenes/QS_Field.h"
-#include "scenes/QelMessageWindow.h"
 #include "scenes/SceneLink.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Player.h"
+#include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
-
-bool BattleTestMode = false;
-bool ShowLogos = true;
-bool ShowTitle = true;
+#include "state/RunFlags.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/actors/QGD_Player.h"
 
 namespace {
 

@@ -11,11 +11,6 @@
 
 class TCaldraDraw;
 
-// Run flags set from the command line at start-up.
-extern bool BattleTestMode;
-extern bool ShowLogos;
-extern bool ShowTitle;
-
 // The command line as the player reads it: "--game DIR" taken off first, then the positional
 // arguments: 1 the test-play switch or "BattleTest", 2 "HideTitle", 3 "Window", 4 the battle
 // test's monster group. A missing argument is empty.

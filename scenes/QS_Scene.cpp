@@ -8,9 +8,9 @@
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "platform/Platform.h"
-#include "state/QGD_Map.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/world/QGD_Map.h"
 
 namespace {
 

@@ -2,19 +2,13 @@
 
 #include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
-#include "scenes/QelMessageWindow.h"
-
-bool TestPlayMode = false;
+#include "scenes/windows/QS_MessageWindow.h"
 
 namespace {
 
 constexpr uint8_t kNothingTraded = 1;
 
 }  // namespace
-
-bool TSceneLink::TestPlayMode() {
-  return ::TestPlayMode;
-}
 
 bool TSceneLink::MessageIsVisible() {
   return MessageWindow->IsVisible();

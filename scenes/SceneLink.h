@@ -5,17 +5,12 @@
 
 #include "state/SceneServices.h"
 
-// The program runs as a test play (a battle test counts as one): set from the command line.
-extern bool TestPlayMode;
-
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
 // once: no battle is fought (the result cell reads 3, ended), no shop trades (1). The field's
 // services are the field scene's.
 class TSceneLink : public SceneServices {
  public:
-  bool TestPlayMode() override;
-
   bool MessageIsVisible() override;
   int32_t MessageCloseState() override;
   bool MessageContinuing() override;

@@ -49,10 +49,6 @@ class SceneServices {
  public:
   virtual ~SceneServices() = default;
 
-  // Program mode.
-  // The program runs as a test play (a battle test counts as one).
-  virtual bool TestPlayMode() = 0;
-
   // Message window.
   virtual bool MessageIsVisible() = 0;
   // 0 open or opening, above 0 closing.

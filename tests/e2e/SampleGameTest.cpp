@@ -8,7 +8,7 @@
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "media/ImageFile.h"
-#include "state/QGD_Scripter.h"
+#include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/SampleGameWriter.h"
 

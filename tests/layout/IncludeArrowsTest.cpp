@@ -32,6 +32,9 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 
 const std::set<std::string> kMayUseLibraries = {"platform", "sonrel"};
 
+// The windows are shared by the scenes, so they may not reach back into one.
+const std::string kWindows = "scenes/windows/";
+
 bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -108,6 +111,9 @@ std::vector<std::string> arrowFaults(const fs::path& root) {
           const std::string target = folderOf(root, entry.path(), include.target);
           if (target != folder && !allowed.count(target)) {
             faults.push_back(where + folder + "/ may not include " + target + "/");
+          } else if (startsWith(name, kWindows) && startsWith(include.target, "scenes/") &&
+                     !startsWith(include.target, kWindows)) {
+            faults.push_back(where + "a window includes no scene");
           }
         }
       }
@@ -147,6 +153,8 @@ TEST(IncludeArrows, PlantedFaultsAreFoundAndTheRightWayIsNot) {
   plant(root / "sonrel/Mixer.cpp", "#include \"platform/Stream.h\"\n");
   plant(root / "data/Movie.cpp", "#include <libavformat/avformat.h>\n");
   plant(root / "scenes/Test.cpp", "#include \"tests/Helper.h\"\n");
+  plant(root / "scenes/windows/Item.cpp",
+        "#include \"scenes/windows/Base.h\"\n#include \"scenes/Field.h\"\n");
 
   const std::vector<std::string> faults = arrowFaults(root);
   EXPECT_THAT(
@@ -162,7 +170,8 @@ TEST(IncludeArrows, PlantedFaultsAreFoundAndTheRightWayIsNot) {
           "sonrel/Mixer.cpp:1 includes platform/Stream.h: sonrel/ may not include platform/",
           "data/Movie.cpp:1 includes libavformat/avformat.h: only platform/ and sonrel/ use the "
           "outside libraries",
-          "scenes/Test.cpp:1 includes tests/Helper.h: scenes/ may not include tests/"));
+          "scenes/Test.cpp:1 includes tests/Helper.h: scenes/ may not include tests/",
+          "scenes/windows/Item.cpp:2 includes scenes/Field.h: a window includes no scene"));
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #include "data/QD_System.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
-#include "state/QGD_Map.h"
-#include "state/QGD_Party.h"
-#include "state/QGD_PartyInfo.h"
 #include "state/QGD_System.h"
+#include "state/RunFlags.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/world/QGD_Map.h"
+#include "state/world/QGD_Party.h"
 #include "tests/fixtures/MapBuilder.h"
 
 namespace scenetest {

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "media/CaldraDraw.h"
-#include "state/QGD_Map.h"
-#include "state/QGD_Party.h"
-#include "state/QGD_Screen.h"
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/script/QGD_Scripter.h"
+#include "state/world/QGD_Map.h"
+#include "state/world/QGD_Party.h"
+#include "state/world/QGD_Screen.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScriptBuilder.h"

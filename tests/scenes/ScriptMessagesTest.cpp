@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
+#include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/WindowWorld.h"
 

@@ -1,7 +1,8 @@
 #include "tests/scenes/WindowWorld.h"
 
-#include "state/QGD_Map.h"
 #include "state/QGD_System.h"
+#include "state/RunFlags.h"
+#include "state/world/QGD_Map.h"
 
 namespace scenetest {
 

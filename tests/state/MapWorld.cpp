@@ -1,8 +1,8 @@
 #include "tests/state/MapWorld.h"
 
-#include "state/QGD_CommonEvent.h"
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
+#include "state/script/QGD_CommonEvent.h"
+#include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/MapBuilder.h"
 
 namespace maptest {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "state/QGD_Event.h"
-#include "state/QGD_Map.h"
-#include "state/QGD_PartyInfo.h"
 #include "state/QGD_System.h"
-#include "state/QGD_Teleport.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/world/QGD_Event.h"
+#include "state/world/QGD_Map.h"
+#include "state/world/QGD_Teleport.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"

@@ -1,13 +1,13 @@
-#include "state/QGD_Character.h"
+#include "state/world/QGD_Character.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "data/QD_Ground.h"
-#include "state/QGD_Event.h"
-#include "state/QGD_Map.h"
 #include "state/QGD_System.h"
+#include "state/world/QGD_Event.h"
+#include "state/world/QGD_Map.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"

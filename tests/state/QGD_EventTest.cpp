@@ -1,4 +1,4 @@
-#include "state/QGD_Event.h"
+#include "state/world/QGD_Event.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "state/QGD_CommonEvent.h"
-#include "state/QGD_Map.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/script/QGD_CommonEvent.h"
+#include "state/script/QGD_Scripter.h"
+#include "state/world/QGD_Map.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScriptBuilder.h"

@@ -1,10 +1,10 @@
-#include "state/QGD_Map.h"
+#include "state/world/QGD_Map.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/Stream.h"
-#include "state/QGD_Screen.h"
+#include "state/world/QGD_Screen.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"

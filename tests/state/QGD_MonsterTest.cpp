@@ -1,4 +1,4 @@
-#include "state/QGD_Monster.h"
+#include "state/actors/QGD_Monster.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include "data/QD_Skill.h"
 #include "data/QD_Status.h"
 #include "media/CaldraBoard.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Player.h"
-#include "state/QGD_Screen.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/actors/QGD_Player.h"
+#include "state/world/QGD_Screen.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"

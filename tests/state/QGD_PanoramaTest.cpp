@@ -1,4 +1,4 @@
-#include "state/QGD_Panorama.h"
+#include "state/world/QGD_Panorama.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "media/CaldraBoard.h"
-#include "state/QGD_Map.h"
+#include "state/world/QGD_Map.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GraphicsBuilder.h"
 #include "tests/fixtures/ImageWriter.h"

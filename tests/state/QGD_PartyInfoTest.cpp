@@ -1,13 +1,13 @@
-#include "state/QGD_PartyInfo.h"
+#include "state/actors/QGD_PartyInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
-#include "state/QGD_Player.h"
 #include "state/QGD_System.h"
-#include "state/QGD_Teleport.h"
+#include "state/actors/QGD_Player.h"
+#include "state/world/QGD_Teleport.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/ImageWriter.h"

@@ -1,4 +1,5 @@
-#include "state/QGD_Party.h"
+#include "state/RunFlags.h"
+#include "state/world/QGD_Party.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,14 @@
 #include "data/QD_MonGroup.h"
 #include "media/CaldraBoard.h"
 #include "media/MultiInput.h"
-#include "state/QGD_Event.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Player.h"
-#include "state/QGD_Screen.h"
-#include "state/QGD_Scripter.h"
-#include "state/QGD_Ship.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/actors/QGD_Player.h"
+#include "state/script/QGD_Scripter.h"
+#include "state/world/QGD_Event.h"
+#include "state/world/QGD_Screen.h"
+#include "state/world/QGD_Ship.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScriptBuilder.h"
@@ -98,11 +99,11 @@ TEST(PartyEncounter, NoRollWithoutEncounterStepsWhileFlyingOrWithCtrlInATestPlay
   party().FFlying = 1;
   rollsNothing("flying");
   party().FFlying = 0;
-  world.scenes.testPlay = true;
+  TestPlayMode = true;
   GameInput->FHeld = kButtonControl;
   rollsNothing("ctrl in a test play");
   GameInput->FHeld = 0;
-  world.scenes.testPlay = false;
+  TestPlayMode = false;
   party().CheckEncounter();
   EXPECT_EQ(party().FEncounterSum, 100);
 }
@@ -290,7 +291,7 @@ TEST(PartyWalk, CtrlWalksThroughWallsOnlyInATestPlay) {
     PartyWorld world;
     world.upper(4, 5, kWall);
     world.enter(3, 5);
-    world.scenes.testPlay = testPlay;
+    TestPlayMode = testPlay;
     GameInput->FHeld = kButtonControl;
     world.hold(kDirectionRight);
     world.frame();

@@ -1,4 +1,4 @@
-#include "state/QGD_Picture.h"
+#include "state/world/QGD_Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "state/QGD_Screen.h"
+#include "state/world/QGD_Screen.h"
 #include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/GoldenPicture.h"

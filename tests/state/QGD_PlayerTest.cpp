@@ -1,4 +1,4 @@
-#include "state/QGD_Player.h"
+#include "state/actors/QGD_Player.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/StreamUtils.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Screen.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/world/QGD_Screen.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/TestUnit.h"

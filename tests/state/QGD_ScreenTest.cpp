@@ -1,4 +1,4 @@
-#include "state/QGD_Screen.h"
+#include "state/world/QGD_Screen.h"
 
 #include <gtest/gtest.h>
 

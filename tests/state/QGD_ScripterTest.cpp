@@ -1,4 +1,5 @@
-#include "state/QGD_Scripter.h"
+#include "state/RunFlags.h"
+#include "state/script/QGD_Scripter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -495,7 +496,7 @@ TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
 
   start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
-  scenes.testPlay = true;
+  TestPlayMode = true;
   scenes.visible = true;
   GameScripter->UpdateForeground();
   EXPECT_EQ(GameScripter->FFrames.Count(), 1);
@@ -510,7 +511,7 @@ TEST_F(ScripterTest, F10AbortCancelsThePendingInnOfTheEndedFrame) {
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
   scenes.inn = {true, 50, frame.ResultCell(0)};
   frame.ResultCell(0).Set(0);
-  scenes.testPlay = true;
+  TestPlayMode = true;
   scenes.visible = true;
   pressF10();
   GameScripter->UpdateForeground();

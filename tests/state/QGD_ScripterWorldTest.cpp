@@ -8,14 +8,15 @@
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
-#include "state/QGD_CommonEvent.h"
-#include "state/QGD_Event.h"
-#include "state/QGD_Map.h"
-#include "state/QGD_Monster.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Player.h"
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
+#include "state/RunFlags.h"
+#include "state/actors/QGD_Monster.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/actors/QGD_Player.h"
+#include "state/script/QGD_CommonEvent.h"
+#include "state/script/QGD_Scripter.h"
+#include "state/world/QGD_Event.h"
+#include "state/world/QGD_Map.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/MapBuilder.h"
@@ -184,7 +185,7 @@ TEST_F(ScripterWorldTest, F10AbortCancelsThePartysForcedRoute) {
   enterWithEvents(1);
   start(Script({Mark(0, 1)}));
   world.party.FCustomRoute = 1;
-  world.scenes.testPlay = true;
+  TestPlayMode = true;
   host.backend.press(host.backend.ticks(), platform::Key::F10);
   host.draw.ProcessMessages();
   GameScripter->UpdateForeground();

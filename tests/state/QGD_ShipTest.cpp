@@ -1,13 +1,13 @@
-#include "state/QGD_Ship.h"
+#include "state/world/QGD_Ship.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "media/CaldraBoard.h"
-#include "state/QGD_Party.h"
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
+#include "state/script/QGD_Scripter.h"
+#include "state/world/QGD_Party.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScriptBuilder.h"

@@ -1,4 +1,4 @@
-#include "state/QGD_Teleport.h"
+#include "state/world/QGD_Teleport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "data/GlobalSlot.h"
 #include "data/QD_MapTree.h"
-#include "state/QGD_Character.h"
-#include "state/QGD_Map.h"
 #include "state/QGD_System.h"
+#include "state/world/QGD_Character.h"
+#include "state/world/QGD_Map.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/SampleDatabase.h"
 

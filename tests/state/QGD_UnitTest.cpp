@@ -1,4 +1,4 @@
-#include "state/QGD_Unit.h"
+#include "state/actors/QGD_Unit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "state/QGD_System.h"
-#include "state/QGD_Teleport.h"
 #include "state/Random.h"
+#include "state/world/QGD_Teleport.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/TestUnit.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "data/QD_EventPage.h"
-#include "state/QGD_Event.h"
-#include "state/QGD_PartyInfo.h"
-#include "state/QGD_Scripter.h"
 #include "state/QGD_System.h"
+#include "state/actors/QGD_PartyInfo.h"
+#include "state/script/QGD_Scripter.h"
+#include "state/world/QGD_Event.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"

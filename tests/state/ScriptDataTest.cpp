@@ -9,7 +9,7 @@
 
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
-#include "state/QGD_Monster.h"
+#include "state/actors/QGD_Monster.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/ImageWriter.h"
 #include "tests/state/ScriptDataFixture.h"
