@@ -33,7 +33,6 @@ constexpr int kFirstColumn = -1;
 constexpr int kColumns = 22;
 constexpr int32_t kDrawnAbove = 0x10;
 constexpr uint8_t kNoTransition = 20;
-constexpr uint8_t kBattleEnded = 3;
 constexpr int kInnMaxFrames = 600;
 constexpr int kCloseStateForceDraw = 7;
 constexpr int kTimerX = 4;
@@ -41,8 +40,8 @@ constexpr int kTimerTopY = 4;
 constexpr int kTimerBottomY = 220;
 
 // Scenes that are not there yet: asked for, they are noted and the field goes on.
-constexpr std::array<uint8_t, 5> kScenesNotYetPlayable{kSceneMenu, kSceneShop, kSceneName,
-                                                       kSceneSaveLoad, kSceneDebug};
+constexpr std::array<uint8_t, 6> kScenesNotYetPlayable{kSceneMenu, kSceneBattle,   kSceneShop,
+                                                       kSceneName, kSceneSaveLoad, kSceneDebug};
 
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;
@@ -294,12 +293,6 @@ void TQelFieldScene::Draw() {
 
 // ---- services ----
 
-void TQelFieldScene::StartBattle(const TBattleRequest& Request) {
-  MessageWindow->Close();
-  FBattleRequests.push_back(Request);
-  Request.FResultCell.Set(kBattleEnded);
-}
-
 void TQelFieldScene::RestAtInn() {
   TQelMusic music;
   music.Assign(GameSystem->FCurrentMusic);
@@ -336,7 +329,7 @@ void TQelFieldScene::CheckGameOver() {
     }
   }
   GameSystem->PlayMusic(GameSystem->GetGameOverMusic(), false);
-  GameSystem->FScene = kSceneGameOver;
+  HandOverToScene(kSceneGameOver);
   FadeOut(3);
 }
 

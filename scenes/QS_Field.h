@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "scenes/QS_Scene.h"
-#include "state/SceneServices.h"
 
 class TQelgCharacter;
 
@@ -19,9 +18,6 @@ class TQelFieldScene : public TQelScene {
   void Update();
   void Draw() override;
 
-  // The battle scene is not there yet: the request is kept and the battle ends at once with
-  // result 3 (ended), so the script goes on.
-  void StartBattle(const TBattleRequest& Request);
   void RestAtInn();
   void CheckGameOver();
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y);
@@ -38,8 +34,6 @@ class TQelFieldScene : public TQelScene {
   int32_t FTeleportY = 0;
   bool FForceDraw = false;
 
-  // Battles asked for, in order, until the battle scene plays them.
-  std::vector<TBattleRequest> FBattleRequests;
   // Scene numbers asked for whose scenes are not there yet; the field stays.
   std::vector<uint8_t> FRefusedScenes;
 

@@ -1,21 +1,24 @@
 #include "scenes/SceneLink.h"
 
-#include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/QGD_System.h"
 
-namespace {
-
-constexpr uint8_t kNothingTraded = 1;
-
-}  // namespace
+void HandOverToScene(uint8_t Scene) {
+  MessageWindow->Hide();
+  GameSystem->FScene = Scene;
+}
 
 bool TSceneLink::MessageIsVisible() {
   return MessageWindow->IsVisible();
 }
 
-int32_t TSceneLink::MessageCloseState() {
-  return MessageWindow->FCloseState;
+bool TSceneLink::MessageIsClosing() {
+  return MessageWindow->FCloseState > 0;
+}
+
+bool TSceneLink::MessageCloseJustBegun() {
+  return MessageWindow->FCloseState == 1;
 }
 
 bool TSceneLink::MessageContinuing() {
@@ -56,8 +59,19 @@ void TSceneLink::MessageSetNumberInput(int32_t Digits, int32_t Variable) {
   MessageWindow->FNumberVariable = Variable;
 }
 
-TInnPayment& TSceneLink::MessageInn() {
-  return MessageWindow->FInn;
+void TSceneLink::OfferInn(int32_t Price, const TResultCell& Cell) {
+  MessageWindow->FInnPending = true;
+  MessageWindow->FInnPrice = Price;
+  MessageWindow->FResultCell = Cell;
+}
+
+bool TSceneLink::InnIsPending() {
+  return MessageWindow->FInnPending;
+}
+
+TInnOffer TSceneLink::TakeInnOffer() {
+  MessageWindow->FInnPending = false;
+  return {MessageWindow->FInnPrice, MessageWindow->FResultCell.value_or(TResultCell())};
 }
 
 bool TSceneLink::MessagePoolIsEmpty() {
@@ -73,8 +87,36 @@ void TSceneLink::MessagePoolAdd(const std::string& Text) {
 }
 
 void TSceneLink::StartBattle(const TBattleRequest& Request) {
-  FBattleResultCell = Request.FResultCell;
-  FieldScene->StartBattle(Request);
+  FBattle = Request;
+  HandOverToScene(kSceneBattle);
+  // No battle scene yet: the battle ends at once.
+  FBattle.FResultCell.Set(TBattleResult::kEndedByCommand);
+}
+
+void TSceneLink::OpenShop(const TShopRequest& Request) {
+  FShop = Request;
+  HandOverToScene(kSceneShop);
+  // What the shop writes on entry; without it nothing is ever traded.
+  FShop.FResultFlag.Set(TShopResult::kNothingTraded);
+}
+
+void TSceneLink::EnterHeroName(const TNameRequest& Request) {
+  FName = Request;
+  HandOverToScene(kSceneName);
+}
+
+void TSceneLink::OpenSaveScene() {
+  HandOverToScene(kSceneSaveLoad);
+}
+
+void TSceneLink::OpenMenu() {
+  HandOverToScene(kSceneMenu);
+}
+
+void TSceneLink::OpenGameOver() {
+  // The battle scene fades itself once it is there; until then the field is the scene.
+  FieldScene->FadeOut(3);
+  HandOverToScene(kSceneGameOver);
 }
 
 void TSceneLink::RestAtInn() {
@@ -99,17 +141,4 @@ void TSceneLink::EraseScreen(int32_t Transition) {
 
 void TSceneLink::ShowScreen(int32_t Transition) {
   FieldScene->ShowScreen(static_cast<uint8_t>(Transition));
-}
-
-void TSceneLink::FadeOut(int32_t Step) {
-  // The battle scene fades itself once it is there; until then the field is the scene.
-  FieldScene->FadeOut(Step);
-}
-
-int32_t TSceneLink::ScreenBrightness() {
-  return GameDraw->FBoard->FBrightness;
-}
-
-void TSceneLink::SetShopRequest(const TShopRequest& Request) {
-  Request.FResultFlag.Set(kNothingTraded);
 }

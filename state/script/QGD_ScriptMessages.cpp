@@ -56,7 +56,7 @@ int32_t countChoiceCases(const TQelgScriptData& Frame, int32_t ChoiceIndex) {
 
 // A choice or a number input that did not join a message opens a window of its own.
 void openUnlessShowing() {
-  if (GameScenes->MessageIsVisible() && GameScenes->MessageCloseState() == 0) return;
+  if (GameScenes->MessageIsVisible() && !GameScenes->MessageIsClosing()) return;
   GameSystem->FShowFace = 1;
   GameScenes->MessageOpen();
 }
@@ -151,21 +151,17 @@ void TQelgBaseScripter::CmdOpenShop(TQelgScriptData& Frame, const TQelEventScrip
   request.FMessageSet = Line.GetParam(1);
   request.FResultFlag = Frame.ResultCell(Line.FIndent);
   for (int32_t k = 4; k < Line.ParamCount(); ++k) request.FGoods.push_back(Line.GetParam(k));
-  GameScenes->MessageHide();
-  GameSystem->FScene = kSceneShop;
-  GameScenes->SetShopRequest(request);
+  GameScenes->OpenShop(request);
 }
 
 void TQelgBaseScripter::CmdShowInn(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {
   const int32_t set = Line.GetParam(0);
   const int32_t price = Line.GetParam(1);
-  TInnPayment& inn = GameScenes->MessageInn();
-  inn.FResultCell = Frame.ResultCell(Line.FIndent);
+  const TResultCell cell = Frame.ResultCell(Line.FIndent);
   if (price == 0) {
-    // Free: no offer; the next step finds the window hidden and rests.
-    inn.FInnPending = true;
-    inn.FInnPrice = 0;
-    inn.FResultCell.Set(0);
+    // Free: no window; the next step finds it hidden and rests.
+    GameScenes->OfferInn(0, cell);
+    cell.Set(TInnResult::kStay);
     return;
   }
   GameSystem->FShowFace = 1;
@@ -177,10 +173,9 @@ void TQelgBaseScripter::CmdShowInn(TQelgScriptData& Frame, const TQelEventScript
   const bool goldShort = GamePartyInfo->FGold < price;
   GameScenes->MessageAddChoice((goldShort ? "\\C[3]" : "\\C[0]") + innTerm(set, kStayChoice));
   GameScenes->MessageAddChoice("\\C[0]" + innTerm(set, kCancelChoice));
-  inn.FInnPending = true;
-  inn.FInnPrice = price;
+  GameScenes->MessageSetChoice(kInnCancelValue, cell);
+  GameScenes->OfferInn(price, cell);
   FMessageWait = 1;
-  GameScenes->MessageSetChoice(kInnCancelValue, inn.FResultCell);
 }
 
 void TQelgBaseScripter::CmdEnterHeroName(TQelgScriptData&, const TQelEventScriptLine& Line) {
@@ -188,24 +183,20 @@ void TQelgBaseScripter::CmdEnterHeroName(TQelgScriptData&, const TQelEventScript
   request.FActorId = Line.GetParam(0);
   request.FCharPage = Line.GetParam(1);
   request.FShowCurrentName = Line.GetParam(2) != 0;
-  GameScenes->SetNameRequest(request);
-  GameScenes->MessageHide();
-  GameSystem->FScene = kSceneName;
+  GameScenes->EnterHeroName(request);
 }
 
 void TQelgBaseScripter::CmdOpenSaveMenu(TQelgScriptData&, const TQelEventScriptLine&) {
-  GameSystem->FScene = kSceneSaveLoad;
-  GameScenes->SetSaveFromField();
+  GameScenes->OpenSaveScene();
 }
 
 void TQelgBaseScripter::CmdOpenMainMenu(TQelgScriptData&, const TQelEventScriptLine&) {
-  GameSystem->FScene = kSceneMenu;
+  GameScenes->OpenMenu();
 }
 
 void TQelgBaseScripter::CmdGameOver(TQelgScriptData&, const TQelEventScriptLine&) {
   GameSystem->PlayMusic(GameSystem->GetGameOverMusic(), false);
-  GameScenes->FadeOut(3);
-  GameSystem->FScene = kSceneGameOver;
+  GameScenes->OpenGameOver();
 }
 
 void TQelgBaseScripter::CmdReturnToTitle(TQelgScriptData&, const TQelEventScriptLine&) {

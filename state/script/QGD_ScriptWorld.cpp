@@ -10,6 +10,7 @@
 #include "data/QD_ChipSet.h"
 #include "data/QD_Music.h"
 #include "data/ResourceFile.h"
+#include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
 #include "state/GameMath.h"
@@ -153,7 +154,7 @@ void TQelgBaseScripter::CmdStoreEventId(TQelgScriptData&, const Line& L) {
 
 void TQelgBaseScripter::CmdEraseScreen(TQelgScriptData&, const Line& L) {
   GameScenes->MessageHide();
-  if (GameScenes->ScreenBrightness() <= 0) return;
+  if (GameDraw->FBoard->FBrightness <= 0) return;
   GameScenes->EraseScreen(transitionOr(L.GetParam(0), GameSystem->GetTeleportEraseTransition()));
 }
 

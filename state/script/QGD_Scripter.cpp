@@ -302,18 +302,17 @@ bool TQelgBaseScripter::Step() {
 // True when the frame ended because the party escaped.
 bool TQelgBaseScripter::StepEscapeRule() {
   FEndOnEscape = 0;
-  if (!GameScenes->BattleResultCell().Holds(1)) return false;
+  if (!GameScenes->BattleResultCell().Holds(TBattleResult::kEscape)) return false;
   EndFrame();
   return true;
 }
 
 bool TQelgBaseScripter::StepInnPayment() {
-  TInnPayment& inn = GameScenes->MessageInn();
-  if (!inn.FInnPending) return true;
+  if (!GameScenes->InnIsPending()) return true;
   if (GameScenes->MessageIsVisible()) return false;
-  inn.FInnPending = false;
+  const TInnOffer inn = GameScenes->TakeInnOffer();
   // A cell whose frame has ended (a test play's abort) holds nothing: no payment, no rest.
-  if (inn.FResultCell.Holds(0)) PayInn(inn.FInnPrice);
+  if (inn.FResultCell.Holds(TInnResult::kStay)) PayInn(inn.FInnPrice);
   return true;
 }
 
@@ -352,7 +351,7 @@ void TQelgBaseScripter::RefreshEventPages() {
 bool TQelgBaseScripter::HeldByMessageWindow(int32_t Code) const {
   if (IsMessageCommand(Code)) {
     return GameScenes->MessageIsVisible() &&
-           !(GameScenes->MessageCloseState() != 0 && GameScenes->MessageContinuing());
+           !(GameScenes->MessageIsClosing() && GameScenes->MessageContinuing());
   }
   return IsSceneCommand(Code) && GameScenes->MessageIsVisible();
 }
@@ -402,7 +401,7 @@ void TQelgBaseScripter::UpdateForeground() {
       return;
     }
     if (!IsRunning() && !StartPendingScripts()) return;
-    if (GameScenes->MessageIsVisible() && GameScenes->MessageCloseState() == 0) return;
+    if (GameScenes->MessageIsVisible() && !GameScenes->MessageIsClosing()) return;
     if (GamePartyLink && GamePartyLink->IsChangingVehicle()) return;
     if (!Step()) return;
     if (GameSystem->FScene != kSceneField) return;
@@ -417,7 +416,7 @@ void TQelgBaseScripter::AbortTestPlayFrame() {
 }
 
 void TQelgBaseScripter::DrainMessagePool() {
-  if (GameScenes->MessageIsVisible() && GameScenes->MessageCloseState() != 1) return;
+  if (GameScenes->MessageIsVisible() && !GameScenes->MessageCloseJustBegun()) return;
   GameSystem->FShowFace = 0;
   GameScenes->MessageOpen();
   while (!GameScenes->MessagePoolIsEmpty() && GameScenes->MessageLineCount() < 4) {
@@ -735,34 +734,34 @@ void TQelgBaseScripter::CmdChoiceCase(TQelgScriptData& Frame, const TQelEventScr
 
 void TQelgBaseScripter::CmdBattleVictoryCase(TQelgScriptData& Frame,
                                              const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 0);
+  RunCase(Frame, Line, ResultByte(TBattleResult::kVictory));
 }
 
 void TQelgBaseScripter::CmdBattleEscapeCase(TQelgScriptData& Frame,
                                             const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 1);
+  RunCase(Frame, Line, ResultByte(TBattleResult::kEscape));
 }
 
 void TQelgBaseScripter::CmdBattleDefeatCase(TQelgScriptData& Frame,
                                             const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 2);
+  RunCase(Frame, Line, ResultByte(TBattleResult::kDefeat));
 }
 
 void TQelgBaseScripter::CmdShopTradedCase(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 0);
+  RunCase(Frame, Line, ResultByte(TShopResult::kTraded));
 }
 
 void TQelgBaseScripter::CmdShopNoTradeCase(TQelgScriptData& Frame,
                                            const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 1);
+  RunCase(Frame, Line, ResultByte(TShopResult::kNothingTraded));
 }
 
 void TQelgBaseScripter::CmdInnStayCase(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 0);
+  RunCase(Frame, Line, ResultByte(TInnResult::kStay));
 }
 
 void TQelgBaseScripter::CmdInnCancelCase(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {
-  RunCase(Frame, Line, 1);
+  RunCase(Frame, Line, ResultByte(TInnResult::kCancel));
 }
 
 void TQelgBaseScripter::CmdElseBranch(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {

@@ -330,7 +330,7 @@ void TQelgParty::UpdateSelf() {
   }
   if (FMenuRequest) {
     FMenuRequest = 0;
-    GameSystem->FScene = kSceneMenu;
+    GameScenes->OpenMenu();
     ResetAnimation();
     GameSystem->PlaySound(GameSystem->GetDecisionSound());
     return;

@@ -269,15 +269,15 @@ TEST_F(FieldTest, GameOverComesOnlyWhenTheWholePartyIsDown) {
   EXPECT_EQ(GameSystem->FScene, kSceneField);
 }
 
-TEST_F(FieldTest, ABattleIsRecordedAndEndsAtOnceUntilItsSceneIsThere) {
+TEST_F(FieldTest, ABattleIsKeptAndEndsAtOnceUntilItsSceneIsThere) {
   world.enter(kHome, 2, 2);
   GameScripter->StartScript(0, Script({{10710, 0, {0, 3, 0, 2, 0, 0}},
                                        {20710, 0},
                                        {10220, 1, {0, 1, 0, 1, 0, 1}},
                                        {fixtures::kBlockEndCode, 1}}));
   world.runFrames(3);
-  ASSERT_EQ(field.FBattleRequests.size(), 1u);
-  EXPECT_EQ(field.FBattleRequests[0].FMonsterGroupId, 3);
+  EXPECT_EQ(world.link.FBattle.FMonsterGroupId, 3);
+  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneBattle));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_EQ(GameSystem->GetVariable(1), 0);
   EXPECT_FALSE(GameScripter->IsRunning());

@@ -242,7 +242,8 @@ TEST_F(MessageTest, AnInnOfferShortOfGoldBuzzesAndStaysButItsCancelChoiceCloses)
   window.AddChoice("Stay");
   window.AddChoice("Leave");
   window.FCancelValue = 2;
-  window.FInn = {true, 20, anchor.CellAt(0)};
+  window.FInnPending = true;
+  window.FInnPrice = 20;
   window.FResultCell = anchor.CellAt(0);
   printAll();
   world.sonrel.clear();

@@ -438,27 +438,28 @@ TEST_F(ScripterTest, KeyCodesByAcceptanceAndPrecedence) {
 
 TEST_F(ScripterTest, InnIsPaidByTheFirstStepAfterTheWindowClosed) {
   TQelgScriptData& frame = start(Script({Mark(0, 1), Mark(0, 2)}));
-  scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(0);
+  scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kStay);
   scenes.visible = true;
   EXPECT_FALSE(GameScripter->Step());
   scenes.visible = false;
   EXPECT_TRUE(GameScripter->Step());
-  EXPECT_FALSE(scenes.inn.FInnPending);
-  EXPECT_THAT(scenes.calls, ElementsAre("RestAtInn"));
+  EXPECT_FALSE(scenes.inn);
+  EXPECT_THAT(scenes.calls, ElementsAre("TakeInnOffer", "RestAtInn"));
 }
 
 TEST_F(ScripterTest, InnCancelledPaysNothing) {
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
-  scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(1);
+  scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kCancel);
   EXPECT_TRUE(GameScripter->Step());
-  EXPECT_THAT(scenes.calls, IsEmpty());
+  EXPECT_THAT(scenes.calls, ElementsAre("TakeInnOffer"));
 }
 
 TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
-  for (uint8_t result : {0, 1, 2}) {
-    SCOPED_TRACE(int{result});
+  for (TBattleResult result :
+       {TBattleResult::kVictory, TBattleResult::kEscape, TBattleResult::kDefeat}) {
+    SCOPED_TRACE(int{ResultByte(result)});
     TQelgScriptData& frame = start(Script({{20710, 0},
                                            Mark(1, 0),
                                            {kBlockEndCode, 1},
@@ -474,11 +475,11 @@ TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
     GameScripter->FEndOnEscape = 1;
     const std::vector<int32_t> seen = marks(*GameScripter);
     EXPECT_FALSE(GameScripter->FEndOnEscape);
-    if (result == 1) {
+    if (result == TBattleResult::kEscape) {
       EXPECT_THAT(seen, IsEmpty());
       EXPECT_FALSE(GameScripter->IsRunning());
     } else {
-      EXPECT_THAT(seen, ElementsAre(result));
+      EXPECT_THAT(seen, ElementsAre(ResultByte(result)));
     }
   }
 }
@@ -509,20 +510,21 @@ TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
 
 TEST_F(ScripterTest, F10AbortCancelsThePendingInnOfTheEndedFrame) {
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
-  scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(0);
+  scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kStay);
   TestPlayMode = true;
   scenes.visible = true;
   pressF10();
   GameScripter->UpdateForeground();
   ASSERT_FALSE(GameScripter->IsRunning());
-  EXPECT_FALSE(scenes.inn.FResultCell.IsLive());
+  ASSERT_TRUE(scenes.inn);
+  EXPECT_FALSE(scenes.inn->FResultCell.IsLive());
   scenes.finishClosing();
   TQelgRegularScripter other;
   other.StartScript(0, Script({Mark(0, 1)}));
   EXPECT_TRUE(other.Step());
-  EXPECT_FALSE(scenes.inn.FInnPending);
-  EXPECT_THAT(scenes.calls, ElementsAre("MessageClose"));
+  EXPECT_FALSE(scenes.inn);
+  EXPECT_THAT(scenes.calls, ElementsAre("MessageClose", "TakeInnOffer"));
 }
 
 // ---- Message queue ----

@@ -197,11 +197,11 @@ TEST_F(ScripterWorldTest, InnStayPaysThePrice) {
   enterWithEvents(1);
   GamePartyInfo->FGold = 120;
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
-  world.scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(0);
+  world.scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kStay);
   EXPECT_TRUE(GameScripter->Step());
   EXPECT_EQ(GamePartyInfo->FGold, 70);
-  EXPECT_THAT(world.scenes.calls, ElementsAre("RestAtInn"));
+  EXPECT_THAT(world.scenes.calls, ElementsAre("TakeInnOffer", "RestAtInn"));
 }
 
 // ---- Conditions on the party, heroes and characters ----

@@ -96,8 +96,8 @@ TEST_F(ScriptScenesTest, BattleTakesItsGroupBackdropAndOptions) {
     EXPECT_EQ(battle.FEscapeAllowed, c.escape);
     EXPECT_EQ(battle.FDefeatAllowed, c.defeat);
     EXPECT_EQ(GameScripter->FEndOnEscape, c.endOnEscape);
-    battle.FResultCell.Set(2);
-    EXPECT_EQ(frame.FBranchPath.at(2), 2);
+    battle.FResultCell.Set(TBattleResult::kDefeat);
+    EXPECT_EQ(frame.FBranchPath.at(2), ResultByte(TBattleResult::kDefeat));
   }
   DbGround->Clear();
   EXPECT_THAT(fixtures::raisedMessage([&] {
@@ -107,13 +107,12 @@ TEST_F(ScriptScenesTest, BattleTakesItsGroupBackdropAndOptions) {
 }
 
 TEST_F(ScriptScenesTest, ShopTakesTheGoodsAfterItsFourSettings) {
-  run({10720, 0, {1, 2, 0, 0, 7, 8, 9}});
+  TQelgScriptData& frame = run({10720, 1, {1, 2, 0, 0, 7, 8, 9}});
+  world.scenes.shop.FResultFlag.Set(TShopResult::kNothingTraded);
+  EXPECT_EQ(frame.FBranchPath.at(1), ResultByte(TShopResult::kNothingTraded));
   EXPECT_EQ(world.scenes.shop.FShopType, 1);
   EXPECT_EQ(world.scenes.shop.FMessageSet, 2);
   EXPECT_THAT(world.scenes.shop.FGoods, ElementsAre(7, 8, 9));
-  EXPECT_EQ(GameSystem->FScene, kSceneShop);
-  EXPECT_THAT(calls(), testing::Contains("MessageHide"));
-  GameSystem->FScene = kSceneField;
   run({10720, 0, {0, 0, 0, 0}});
   EXPECT_TRUE(world.scenes.shop.FGoods.empty());
 }
@@ -129,12 +128,12 @@ TEST_F(ScriptScenesTest, InnOffersItsPriceAndMarksTheStayChoiceWhenGoldIsShort) 
                                               "Stay?"));
   EXPECT_THAT(world.scenes.choices, ElementsAre("\\C[3]Yes", "\\C[0]No"));
   EXPECT_EQ(world.scenes.cancelValue, 2);
-  EXPECT_TRUE(world.scenes.inn.FInnPending);
-  EXPECT_EQ(world.scenes.inn.FInnPrice, 20);
+  ASSERT_TRUE(world.scenes.inn);
+  EXPECT_EQ(world.scenes.inn->FInnPrice, 20);
   EXPECT_TRUE(GameScripter->FMessageWait);
 
   world.scenes.finishClosing();
-  world.scenes.inn = {};
+  world.scenes.inn.reset();
   GamePartyInfo->FGold = 30;
   run({10730, 0, {5, 20}});  // a set without terms shows the price alone
   EXPECT_THAT(world.scenes.lines, ElementsAre("\\$\x01"
@@ -148,33 +147,32 @@ TEST_F(ScriptScenesTest, AFreeInnRestsAtOnceWithoutAWindow) {
       0,
       Script({{10730, 0, {0, 0}}, {20730, 0}, fixtures::Mark(1, 1), {fixtures::kBlockEndCode, 1}}));
   EXPECT_THAT(fixtures::runMarks(*GameScripter), ElementsAre(1));
-  EXPECT_THAT(calls(), ElementsAre("RestAtInn"));
+  EXPECT_THAT(calls(), ElementsAre("OfferInn(0)", "TakeInnOffer", "RestAtInn"));
   EXPECT_EQ(GamePartyInfo->FGold, 10);
 }
 
-TEST_F(ScriptScenesTest, SceneCommandsSetTheirSceneAndRequests) {
+// The interpreter leaves hiding the window and the scene number to the hand-over.
+TEST_F(ScriptScenesTest, SceneCommandsHandOverWithOneCallAndTheirRequest) {
   struct Case {
     ScriptLine line;
-    uint8_t scene;
     const char* call;
   };
   const Case cases[] = {
-      {{10740, 0, {3, 1, 1}}, kSceneName, "MessageHide"},
-      {{11910, 0}, kSceneSaveLoad, "SetSaveFromField"},
-      {{11950, 0}, kSceneMenu, nullptr},
-      {{12420, 0}, kSceneGameOver, "FadeOut(3)"},
+      {{10720, 0, {1, 2, 0, 0, 7}}, "OpenShop(1)"},
+      {{10740, 0, {3, 1, 1}}, "EnterHeroName(3)"},
+      {{11910, 0}, "OpenSaveScene"},
+      {{11950, 0}, "OpenMenu"},
+      {{12420, 0}, "OpenGameOver"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.code);
     GameSystem->FScene = kSceneField;
     calls().clear();
     run(c.line);
-    EXPECT_EQ(GameSystem->FScene, c.scene);
-    if (c.call) {
-      EXPECT_THAT(calls(), testing::Contains(c.call));
-    }
+    EXPECT_THAT(calls(), ElementsAre(c.call));
   }
   EXPECT_EQ(world.scenes.name.FActorId, 3);
+  EXPECT_EQ(world.scenes.name.FCharPage, 1);
   EXPECT_TRUE(world.scenes.name.FShowCurrentName);
 }
 

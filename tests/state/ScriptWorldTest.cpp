@@ -12,6 +12,7 @@
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
 #include "data/QD_System.h"
+#include "media/CaldraDraw.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_Monster.h"
 #include "state/script/QGD_Scripter.h"
@@ -179,7 +180,7 @@ TEST_F(ScriptWorldTest, ErasingABlackScreenOnlyHidesTheMessage) {
   EXPECT_THAT(calls(), ElementsAre("MessageHide", "EraseScreen(4)", "MessageHide", "ShowScreen(6)",
                                    "MessageHide", "EraseScreen(2)"));
   calls().clear();
-  world.scenes.brightness = 0;
+  GameDraw->FBoard->FBrightness = 0;
   run({{11010, 0, {2}}});
   EXPECT_THAT(calls(), ElementsAre("MessageHide"));
 }
