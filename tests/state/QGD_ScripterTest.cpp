@@ -567,6 +567,10 @@ TEST_F(ScripterTest, QueueWaitsForTheOpenWindowAndHoldsTheScript) {
   scenes.pool = {"a"};
   GameScripter->UpdateForeground();
   EXPECT_THAT(scenes.calls, IsEmpty());
+  // A close under way cannot be cancelled: the page waits for the window to go.
+  scenes.closeState = 2;
+  GameScripter->UpdateForeground();
+  EXPECT_THAT(scenes.calls, IsEmpty());
   scenes.closeState = 1;
   GameScripter->UpdateForeground();
   EXPECT_THAT(scenes.lines, ElementsAre("a"));
