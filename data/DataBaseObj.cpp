@@ -46,16 +46,12 @@ TQelDataBase::~TQelDataBase() = default;
 
 template <class T>
 void TQelDataBase::AddList(int32_t id, T*& global) {
-  auto slot = std::make_unique<GlobalSlot<T>>(global);
-  FSections.push_back({id, &slot->create(), nullptr});
-  FTables.push_back(std::move(slot));
+  FSections.push_back({id, &FTables.own(global), nullptr});
 }
 
 template <class T>
 void TQelDataBase::AddRecord(int32_t id, T*& global) {
-  auto slot = std::make_unique<GlobalSlot<T>>(global);
-  FSections.push_back({id, nullptr, &slot->create()});
-  FTables.push_back(std::move(slot));
+  FSections.push_back({id, nullptr, &FTables.own(global)});
 }
 
 void TQelDataBase::Load() {

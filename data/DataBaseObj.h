@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +66,6 @@ class TQelDataBase {
   template <class T>
   void AddRecord(int32_t id, T*& global);
 
-  std::vector<std::unique_ptr<OwnedGlobal>> FTables;
+  OwnedList FTables;
   std::vector<TQelDataBaseSection> FSections;
 };

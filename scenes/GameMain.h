@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +60,7 @@ class TFormQelGameMain {
   void ResetGame();
   void StartBattleTest();
 
-  TCaldraDraw& Draw() { return *FDraw; }
+  TCaldraDraw& Draw() { return FDraw; }
   // Frames of the loop run so far.
   int64_t FFrames = 0;
 
@@ -70,13 +69,19 @@ class TFormQelGameMain {
   void DrawScene(uint8_t Scene);
   bool ShouldDraw(uint8_t Scene) const;
   void CountFrame();
-  template <class T, class... Args>
-  T& Own(T*& Global, Args&&... Arguments);
+
+  // Puts the run flags back to a plain start when the form goes, also when it could not be
+  // made.
+  struct TRunFlagsReset {
+    ~TRunFlagsReset();
+  };
 
   platform::Backend& FBackend;
   TGameCommandLine FCommandLine;
-  std::unique_ptr<TCaldraDraw> FDraw;
-  std::vector<std::unique_ptr<OwnedGlobal>> FOwned;  // freed in creation order
+  TRunFlagsReset FRunFlagsReset;
+  // The device first, then every object FormShow makes; freed in reverse order of creation.
+  OwnedList FOwned;
+  TCaldraDraw& FDraw;
   bool FShown = false;
   int64_t FFrameLimit = 0;
   bool FFailed = false;

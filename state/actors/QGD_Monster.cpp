@@ -409,13 +409,7 @@ bool CompareMonsterOrder(const TMonsterOrder& A, const TMonsterOrder& B) {
   return A.FIndex > B.FIndex;
 }
 
-TQelgMonster::TQelgMonster() : FAnimation(std::make_unique<TQelAnimationGraphic>()) {
-  GameTroopLink = this;
-}
-
-TQelgMonster::~TQelgMonster() {
-  if (GameTroopLink == this) GameTroopLink = nullptr;
-}
+TQelgMonster::TQelgMonster() : FAnimation(std::make_unique<TQelAnimationGraphic>()) {}
 
 void TQelgMonster::Clear() {
   TCatalog::Clear();

@@ -103,9 +103,7 @@ bool CompareMonsterOrder(const TMonsterOrder& A, const TMonsterOrder& B);
 // saved: it lives from SetupTroop to the next Clear.
 class TQelgMonster : public TCatalogOf<TQelgMonsterItem>, public TQelgTroopLink {
  public:
-  // Answers GameTroopLink while it exists.
   TQelgMonster();
-  ~TQelgMonster() override;
   TQelgMonster(const TQelgMonster&) = delete;
   TQelgMonster& operator=(const TQelgMonster&) = delete;
 

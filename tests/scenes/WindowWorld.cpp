@@ -1,7 +1,6 @@
 #include "tests/scenes/WindowWorld.h"
 
 #include "state/QGD_System.h"
-#include "state/RunFlags.h"
 #include "state/world/QGD_Map.h"
 
 namespace scenetest {
@@ -18,14 +17,7 @@ WindowWorld::WindowWorld() {
   pool.create();
   window.create();
   field.create();
-  GameScenes = &link;
-  TestPlayMode = false;
   sonrel.clear();
-}
-
-WindowWorld::~WindowWorld() {
-  GameScenes = nullptr;
-  TestPlayMode = false;
 }
 
 void WindowWorld::placeParty(int x, int y) {

@@ -9,11 +9,13 @@
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/ScopedGlobal.h"
 
 namespace scenetest {
 
@@ -22,7 +24,6 @@ namespace scenetest {
 // state, the message window and queue, and the scene link installed as GameScenes.
 struct WindowWorld {
   WindowWorld();
-  ~WindowWorld();
 
   // The screen board cleared, the window drawn onto it.
   template <class Window>
@@ -46,6 +47,8 @@ struct WindowWorld {
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
   TSceneLink link;
+  GlobalLink<SceneServices> linkSlot{GameScenes, &link};
+  fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::unique_ptr<fixtures::StandInParty> party;
 };
 
