@@ -87,6 +87,8 @@ class TMemoryStream : public TStream {
 };
 
 // A file named as the game names it (code page 932, backslashes); see platform/GamePath.h.
+// Only a regular file opens: a folder, a pipe or a device in its place raises EFOpenError at
+// once, without waiting for a writer.
 class TFileStream : public TStream {
  public:
   enum Mode { fmOpenRead, fmCreate };
