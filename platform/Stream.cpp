@@ -10,7 +10,7 @@
 #include "platform/SafeFile.h"
 
 EFOpenError::EFOpenError(const std::string& fileName)
-    : EStreamError("Cannot open file \"" + fileName + "\"") {}
+    : EStreamError("Cannot open file \"" + fileName + "\"", true) {}
 
 int64_t TStream::Size() {
   const int64_t here = Seek(0, TSeekOrigin::soCurrent);
@@ -96,13 +96,17 @@ void TMemoryStream::LoadFromStream(TStream& source) {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-  TFileStream file(fileName, TFileStream::fmOpenRead);
-  LoadFromStream(file);
+  NameFileErrors(fileName, [&] {
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    LoadFromStream(file);
+  });
 }
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
-  TFileStream file(fileName, TFileStream::fmCreate);
-  file.WriteBuffer(data_.data(), static_cast<int64_t>(data_.size()));
+  NameFileErrors(fileName, [&] {
+    TFileStream file(fileName, TFileStream::fmCreate);
+    file.WriteBuffer(data_.data(), static_cast<int64_t>(data_.size()));
+  });
 }
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode) {
