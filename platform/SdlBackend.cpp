@@ -405,10 +405,9 @@ void SdlBackend::setScreenSaverEnabled(bool enabled) {
 void SdlBackend::showErrorBox(std::string_view caption, std::string_view text) {
   const std::string title = cp932ToUtf8(caption);
   const std::string message = cp932ToUtf8(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_) !=
-      0) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
-  }
+  // Told on standard error too, for whoever started the player from a terminal.
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_);
 }
 
 }  // namespace platform

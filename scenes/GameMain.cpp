@@ -192,10 +192,8 @@ bool TFormQelGameMain::Run(int32_t frames) {
       if (!FShown) FormShow();
       FDraw.AppIdle();
     } catch (const std::exception& E) {
-      if (dynamic_cast<const EAbort*>(&E) == nullptr) {
-        FFailed = true;
-        std::fprintf(stderr, "%s\n", E.what());
-      }
+      // The error box says what failed; the backend also tells standard error.
+      if (dynamic_cast<const EAbort*>(&E) == nullptr) FFailed = true;
       FDraw.AppException(E);
     }
   }

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/CodePage.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "state/QGD_System.h"
@@ -107,7 +108,8 @@ int run(const RunOptions& options) {
       if (!out.flush()) throw fixtures::ERunnerUsage("cannot write " + options.state->string());
     }
   }
-  for (const auto& box : backend.errorBoxes()) std::cerr << box.text << "\n";
+  // Game text is code page 932; a terminal reads UTF-8.
+  for (const auto& box : backend.errorBoxes()) std::cerr << platform::cp932ToUtf8(box.text) << "\n";
   shots.reportMissed();
   return ended ? 0 : 1;
 }
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const std::exception& error) {
     // A fault the game raised outside its frame loop (loading the database, say).
-    std::cerr << error.what() << "\n";
+    std::cerr << platform::cp932ToUtf8(error.what()) << "\n";
     return 1;
   }
 }

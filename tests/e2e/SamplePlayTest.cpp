@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data/FileHeaders.h"
+#include "platform/CodePage.h"
+#include "platform/GamePath.h"
 #include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedEnv.h"
@@ -131,6 +133,7 @@ TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
   EXPECT_GE(field(text(state), "frameCounter"), 0);
 }
 
+// The runner says the system's message once, in UTF-8, naming the file that failed.
 TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
   const fs::path broken = temp.path() / "broken";
   fs::copy(kSampleGame, broken, fs::copy_options::recursive);
@@ -140,7 +143,12 @@ TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
                               (temp.path() / "out.txt").string() + " 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output();
-  EXPECT_NE(output().find(EHeaderError::kText), std::string::npos) << output();
+  const std::string text = platform::cp932ToUtf8(EHeaderError::kText);
+  const std::string out = output();
+  EXPECT_NE(out.find(text + ": " + platform::toGamePath(fs::absolute(broken)) + "\\QLM_RT.qdb\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find(text), out.rfind(text)) << out;
 }
 
 TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {

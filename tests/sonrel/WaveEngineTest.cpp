@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sonrel/Engine.h"
+#include "sonrel/WaveData.h"
 #include "tests/sonrel/Render.h"
 
 namespace sonrel::testing {
@@ -114,6 +115,24 @@ TEST_F(WaveEngine, UnplayableMusicIsSilentAndStopsWhatPlayed) {
     EXPECT_FALSE(engine.musicPlaying()) << path;
     EXPECT_EQ(render(engine, 20).level(0, 20), 0.0) << path;
   }
+}
+
+// A pipe would block the player, a device be read for ever (1.5 GB and growing): a sound or a
+// song that is no regular file is not read at all.
+TEST_F(WaveEngine, OnlyARegularFileIsRead) {
+  const std::string good = files.wave("song.wav", 441, 1.0);
+  for (fixtures::NonFile kind : fixtures::kNonFiles) {
+    const std::string path =
+        files.at(std::string("non-file-") + std::to_string(int(kind))).string();
+    fixtures::makeNonFile(kind, path);
+    EXPECT_TRUE(readFileBytes(path.c_str()).empty()) << fixtures::nonFileName(kind);
+    engine.playMusic(good.c_str());
+    EXPECT_FALSE(engine.playMusic(path.c_str())) << fixtures::nonFileName(kind);
+    EXPECT_FALSE(engine.musicPlaying()) << fixtures::nonFileName(kind);
+    EXPECT_FALSE(engine.playSound(path.c_str(), 100, 100, 50)) << fixtures::nonFileName(kind);
+    EXPECT_FALSE(engine.reserveSound(path.c_str())) << fixtures::nonFileName(kind);
+  }
+  EXPECT_EQ(readFileBytes(good.c_str()).size(), std::filesystem::file_size(good));
 }
 
 TEST_F(WaveEngine, VolumeScalesAndBalanceMovesEnergyBetweenChannels) {
