@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/Movie.h"
 
 TCaldraDraw* GameDraw = nullptr;
 
@@ -20,6 +24,27 @@ class FlagScope {
  private:
   bool& flag_;
 };
+
+// Runs the clean-up when the scope ends, however it ends.
+template <class Action>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Action action) : action_(std::move(action)) {}
+  ~ScopeExit() { action_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Action action_;
+};
+
+// Script data names the rectangle; beyond this its corners would not add up.
+constexpr int32_t kMovieCoordinateLimit = 1 << 15;
+// The largest picture the display shows: the board doubled.
+constexpr int32_t kMaxMoviePictureWidth = 2 * platform::kBoardWidth;
+constexpr int32_t kMaxMoviePictureHeight = 2 * platform::kBoardHeight;
+// A movie's picture may be due long after the last; messages are still dispatched meanwhile.
+constexpr uint32_t kMovieMessagePeriod = 100;
 
 }  // namespace
 
@@ -190,6 +215,7 @@ void TCaldraDraw::SetScreenMode(TScreenMode Value) {
   FScreenMode = Value;
   ApplyScreenMode();
   SetBoardCursorPos(P);
+  if (FMoviePlaying) Present();
   ResetTiming();
 }
 
@@ -206,6 +232,7 @@ void TCaldraDraw::SetScreenZoom(bool Value) {
   } else {
     LayoutWindow();
   }
+  if (FMoviePlaying) Present();
   ResetTiming();
 }
 
@@ -217,8 +244,86 @@ void TCaldraDraw::SetLowResolution(bool Value) {
 
 void TCaldraDraw::Present() {
   if (!FInitialized || FClosed) return;
-  FBackend.present(FBoard->Bits(), FBoard->GetWidth(),
-                   {FDestRect.Left, FDestRect.Top, FDestRect.Right, FDestRect.Bottom});
+  const platform::Rect Dest{FDestRect.Left, FDestRect.Top, FDestRect.Right, FDestRect.Bottom};
+  if (!FMoviePlaying) {
+    FBackend.present(FBoard->Bits(), FBoard->GetWidth(), Dest);
+    return;
+  }
+  const TRect Place = PlaceVideoWindow();
+  FBackend.presentMovie(FBoard->Bits(), FBoard->GetWidth(), Dest, FMoviePicture,
+                        {Place.Left, Place.Top, Place.Right, Place.Bottom});
+}
+
+TRect TCaldraDraw::PlaceVideoWindow() const {
+  const TRect& R = FMovieRect;
+  const TRect& D = FDestRect;
+  const int32_t Scale = D.Width() == 640 ? 2 : 1;
+  return {D.Left + Scale * R.Left, D.Top + Scale * R.Top, D.Left + Scale * R.Right,
+          D.Top + Scale * R.Bottom};
+}
+
+void TCaldraDraw::PlayMovie(const std::string& FileName, int32_t X, int32_t Y, int32_t Width,
+                            int32_t Height) {
+  const std::unique_ptr<platform::Movie> Movie = platform::Movie::openFile(FileName);
+  const auto Limit = [](int32_t Value, int32_t Low) {
+    return std::clamp(Value, Low, kMovieCoordinateLimit);
+  };
+  X = Limit(X, -kMovieCoordinateLimit);
+  Y = Limit(Y, -kMovieCoordinateLimit);
+  FMovieRect = {X, Y, X + Limit(Width, 0), Y + Limit(Height, 0)};
+  const ScopeExit Cleanup([this] { EndMovie(); });
+  FBackend.openMovieSound();
+  FMoviePlaying = true;
+  std::vector<int16_t> Sound;
+  uint32_t Start = FBackend.ticks();
+  while (Movie->nextPicture(Sound)) {
+    FBackend.queueMovieSound(Sound.data(), Sound.size() / 2);
+    Sound.clear();
+    WaitForMoviePicture(Start, Movie->pictureTime());
+    ShowMoviePicture(*Movie);
+  }
+}
+
+void TCaldraDraw::WaitForMoviePicture(uint32_t& Start, uint32_t Time) {
+  for (;;) {
+    ProcessMessages();
+    if (!FBackend.isActive()) {
+      // In the background the movie stands still, and goes on where it stood.
+      const uint32_t PausedAt = FBackend.ticks();
+      FBackend.pauseMovieSound(true);
+      while (!FBackend.isActive()) {
+        FBackend.waitForEvent();
+        ProcessMessages();
+      }
+      FBackend.pauseMovieSound(false);
+      Start += FBackend.ticks() - PausedAt;
+    }
+    const uint32_t Due = Start + Time;
+    const uint32_t Now = FBackend.ticks();
+    if (!platform::timeAfter(Due, Now)) return;
+    const uint32_t Wake = Now + kMovieMessagePeriod;
+    FBackend.idleUntil(platform::timeAfter(Due, Wake) ? Wake : Due);
+  }
+}
+
+void TCaldraDraw::ShowMoviePicture(platform::Movie& Movie) {
+  const TRect Place = PlaceVideoWindow();
+  const int32_t Width = std::min(Place.Width(), kMaxMoviePictureWidth);
+  const int32_t Height = std::min(Place.Height(), kMaxMoviePictureHeight);
+  if (Width > 0 && Height > 0) {
+    Movie.scalePicture(Width, Height, FMoviePicture);
+  } else {
+    FMoviePicture = {};
+  }
+  Present();
+}
+
+void TCaldraDraw::EndMovie() {
+  FMoviePlaying = false;
+  FMovieRect = {};
+  FMoviePicture = {};
+  FBackend.closeMovieSound();
+  ResetTiming();
 }
 
 // In board pixels whatever the mode, so the pointer stays over the same spot of the picture.

@@ -11,6 +11,10 @@
 #include "media/Geometry.h"
 #include "platform/Platform.h"
 
+namespace platform {
+class Movie;
+}
+
 // The whole-game reset: unwinds every scene, window and script back to the idle host, which
 // starts the game's main callback afresh. Carries no message.
 class ECaldraDrawReset : public std::runtime_error {
@@ -83,6 +87,13 @@ class TCaldraDraw : private platform::EventHandler {
   const std::string& GetTitle() const { return FTitle; }
   void SetTitle(const std::string& Title);
 
+  // Movie playback. Plays the movie file over that rectangle of the board and returns when it
+  // has ended; the board is left as it is, the game stands still meanwhile, and the frame clock
+  // starts afresh afterwards. Raises platform::EDirectShowError when the file cannot be played.
+  void PlayMovie(const std::string& FileName, int32_t X, int32_t Y, int32_t Width, int32_t Height);
+  // Where the movie's rectangle shows on the display, following the presentation rectangle.
+  TRect PlaceVideoWindow() const;
+
   // The presentation rectangle for a mode, in display or window pixels.
   static TRect DestRectFor(TScreenMode Mode, bool LowResolution, bool Zoom);
 
@@ -90,6 +101,8 @@ class TCaldraDraw : private platform::EventHandler {
   std::unique_ptr<TCaldraBoard> FBoard;
   TRect FDestRect;
   bool FInMain = false;
+  bool FMoviePlaying = false;
+  TRect FMovieRect;  // in board pixels; empty while no movie plays
   std::function<void()> OnMain;
   std::function<void()> OnModeChange;
   // The main window's own close query; it may refuse closing.
@@ -106,6 +119,9 @@ class TCaldraDraw : private platform::EventHandler {
   void UpdateCursor(bool Active);
   [[noreturn]] void RaiseDrawAbort();
   double DueTime() const;
+  void WaitForMoviePicture(uint32_t& Start, uint32_t Time);
+  void ShowMoviePicture(platform::Movie& Movie);
+  void EndMovie();
 
   platform::Backend& FBackend;
   TScreenMode FScreenMode = smFullScreen;
@@ -122,6 +138,7 @@ class TCaldraDraw : private platform::EventHandler {
   double FFramePeriod = 50;
   int32_t FFrameRate = 20;
   int32_t FMaxLag = 4;
+  platform::MoviePicture FMoviePicture;
 };
 
 // The one device; set by its owner, the main form.

@@ -1,6 +1,7 @@
 #include "platform/HeadlessBackend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace platform {
@@ -112,7 +113,7 @@ bool HeadlessBackend::enterFullScreen(int width, int height) {
 void HeadlessBackend::present(const uint16_t* pixels, int pitch, const Rect& dest) {
   ++presentCount_;
   if (captureLimit_ == 0) return;
-  Presented shot{now_, surface_, dest, {}};
+  Presented shot{now_, surface_, dest, {}, {}, {}};
   shot.board.resize(static_cast<size_t>(kBoardWidth) * kBoardHeight);
   for (int y = 0; y < kBoardHeight; ++y) {
     std::copy_n(pixels + static_cast<ptrdiff_t>(y) * pitch, kBoardWidth,
@@ -120,6 +121,29 @@ void HeadlessBackend::present(const uint16_t* pixels, int pitch, const Rect& des
   }
   if (presents_.size() == captureLimit_) presents_.pop_front();
   presents_.push_back(std::move(shot));
+}
+
+void HeadlessBackend::presentMovie(const uint16_t* pixels, int pitch, const Rect& dest,
+                                   const MoviePicture& movie, const Rect& movieDest) {
+  present(pixels, pitch, dest);
+  if (presents_.empty()) return;
+  presents_.back().movieDest = movieDest;
+  presents_.back().movie = movie;
+}
+
+void HeadlessBackend::openMovieSound() {
+  movieSoundOpen_ = true;
+  movieSoundPaused_ = false;
+  movieSoundFrames_ = 0;
+  movieSoundPeak_ = 0;
+}
+
+void HeadlessBackend::queueMovieSound(const int16_t* frames, size_t count) {
+  if (!movieSoundOpen_) throw std::logic_error("headless backend: movie sound queued while closed");
+  movieSoundFrames_ += count;
+  for (size_t i = 0; i < count * 2; ++i) {
+    movieSoundPeak_ = std::max(movieSoundPeak_, std::abs(int(frames[i])));
+  }
 }
 
 void HeadlessBackend::setCaptureLimit(size_t limit) {
@@ -131,22 +155,35 @@ void HeadlessBackend::showErrorBox(std::string_view caption, std::string_view te
   boxes_.push_back({std::string(caption), std::string(text), fullScreen_});
 }
 
+namespace {
+
+// Nearest-neighbour, as the screen stretches.
+void stretchInto(std::vector<uint16_t>& surface, int width, int height, const uint16_t* source,
+                 int sourceWidth, int sourceHeight, const Rect& dest) {
+  const int destWidth = dest.right - dest.left;
+  const int destHeight = dest.bottom - dest.top;
+  if (destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
+  for (int y = std::max(dest.top, 0); y < std::min(dest.bottom, height); ++y) {
+    const int sourceY = int(int64_t(y - dest.top) * sourceHeight / destHeight);
+    for (int x = std::max(dest.left, 0); x < std::min(dest.right, width); ++x) {
+      const int sourceX = int(int64_t(x - dest.left) * sourceWidth / destWidth);
+      surface[static_cast<size_t>(y) * width + x] =
+          source[static_cast<size_t>(sourceY) * sourceWidth + sourceX];
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<uint16_t> HeadlessBackend::composeSurface(const Presented& presented) {
   const int width = presented.surface.width;
   const int height = presented.surface.height;
   std::vector<uint16_t> surface(static_cast<size_t>(width) * height, 0);
-  const Rect& dest = presented.dest;
-  const int destWidth = dest.right - dest.left;
-  const int destHeight = dest.bottom - dest.top;
-  if (destWidth <= 0 || destHeight <= 0) return surface;
-  for (int y = std::max(dest.top, 0); y < std::min(dest.bottom, height); ++y) {
-    const int sourceY = (y - dest.top) * kBoardHeight / destHeight;
-    for (int x = std::max(dest.left, 0); x < std::min(dest.right, width); ++x) {
-      const int sourceX = (x - dest.left) * kBoardWidth / destWidth;
-      surface[static_cast<size_t>(y) * width + x] =
-          presented.board[static_cast<size_t>(sourceY) * kBoardWidth + sourceX];
-    }
-  }
+  stretchInto(surface, width, height, presented.board.data(), kBoardWidth, kBoardHeight,
+              presented.dest);
+  const MoviePicture& movie = presented.movie;
+  stretchInto(surface, width, height, movie.pixels.data(), movie.width, movie.height,
+              presented.movieDest);
   return surface;
 }
 

@@ -37,6 +37,8 @@ class HeadlessBackend : public Backend {
     Size surface;
     Rect dest;
     std::vector<uint16_t> board;  // 320 x 240, no gap between rows
+    Rect movieDest;               // empty without a movie
+    MoviePicture movie;
   };
 
   uint32_t ticks() const override { return now_; }
@@ -50,6 +52,14 @@ class HeadlessBackend : public Backend {
   void enterWindow(int width, int height) override;
   bool enterFullScreen(int width, int height) override;
   void present(const uint16_t* pixels, int pitch, const Rect& dest) override;
+  void presentMovie(const uint16_t* pixels, int pitch, const Rect& dest, const MoviePicture& movie,
+                    const Rect& movieDest) override;
+
+  // The movie sound is counted, not played.
+  void openMovieSound() override;
+  void queueMovieSound(const int16_t* frames, size_t count) override;
+  void pauseMovieSound(bool paused) override { movieSoundPaused_ = paused; }
+  void closeMovieSound() override { movieSoundOpen_ = false; }
 
   void setTitle(std::string_view title) override { title_ = title; }
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
@@ -87,8 +97,14 @@ class HeadlessBackend : public Backend {
   const std::deque<Presented>& presents() const { return presents_; }
   const std::string& title() const { return title_; }
   bool cursorVisible() const { return cursorVisible_; }
+  bool movieSoundOpen() const { return movieSoundOpen_; }
+  bool movieSoundPaused() const { return movieSoundPaused_; }
+  // Stereo frames queued since the output was last opened, and their loudest sample.
+  size_t movieSoundFrames() const { return movieSoundFrames_; }
+  int movieSoundPeak() const { return movieSoundPeak_; }
 
-  // The whole surface of a presented picture as the screen showed it, row by row.
+  // The whole surface of a presented picture as the screen showed it, row by row, the movie's
+  // picture stretched over its place.
   static std::vector<uint16_t> composeSurface(const Presented& presented);
 
  private:
@@ -114,6 +130,10 @@ class HeadlessBackend : public Backend {
   bool cursorVisible_ = true;
   Point cursor_;
   bool screenSaver_ = true;
+  bool movieSoundOpen_ = false;
+  bool movieSoundPaused_ = false;
+  size_t movieSoundFrames_ = 0;
+  int movieSoundPeak_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,16 @@ struct Rect {
   int32_t bottom = 0;
   bool operator==(const Rect&) const = default;
 };
+
+// A movie's picture: width x height RGB565, no gap between rows.
+struct MoviePicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> pixels;
+};
+
+// The movie sound output takes 16-bit stereo frames at this rate.
+constexpr int kMovieSoundRate = 44100;
 
 struct Point {
   int32_t x = 0;
@@ -81,6 +92,16 @@ class Backend {
   // Shows the 320 x 240 RGB565 picture (rows pitch pixels apart) stretched with
   // nearest-neighbour sampling into dest of the surface, black around it.
   virtual void present(const uint16_t* pixels, int pitch, const Rect& dest) = 0;
+  // The same with a movie's picture stretched over movieDest of the surface.
+  virtual void presentMovie(const uint16_t* pixels, int pitch, const Rect& dest,
+                            const MoviePicture& movie, const Rect& movieDest) = 0;
+
+  // The player's own sound output for movies, apart from the sound library's. Queued sound
+  // plays at once unless paused; closing drops what is still queued.
+  virtual void openMovieSound() = 0;
+  virtual void queueMovieSound(const int16_t* frames, size_t count) = 0;
+  virtual void pauseMovieSound(bool paused) = 0;
+  virtual void closeMovieSound() = 0;
 
   virtual void setTitle(std::string_view title) = 0;  // code page 932
   virtual void setCursorVisible(bool visible) = 0;

@@ -99,6 +99,10 @@ Key keyOf(const SDL_Keysym& sym) {
   throw EDirectDrawError("GENERIC");
 }
 
+SDL_Rect sdlRect(const Rect& rect) {
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 // SDL reports axes from -32768 to 32767; the game expects an unsigned range.
 constexpr int32_t kAxisOffset = 32768;
 
@@ -147,7 +151,9 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::release() {
+  closeMovieSound();
   if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+  if (movieTexture_ != nullptr) SDL_DestroyTexture(movieTexture_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -324,20 +330,88 @@ SdlBackend::Placement SdlBackend::placement() const {
           int(std::lround((outputHeight - surfaceHeight_ * scale) / 2)), scale};
 }
 
-void SdlBackend::present(const uint16_t* pixels, int pitch, const Rect& dest) {
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) fail("SDL_UpdateTexture");
+Rect SdlBackend::toOutput(const Rect& rect) const {
   const Placement place = placement();
   const auto at = [&](int32_t value, int offset) {
     return offset + int(std::lround(value * place.scale));
   };
-  const SDL_Rect target{at(dest.left, place.offsetX), at(dest.top, place.offsetY),
-                        at(dest.right, place.offsetX) - at(dest.left, place.offsetX),
-                        at(dest.bottom, place.offsetY) - at(dest.top, place.offsetY)};
+  return {at(rect.left, place.offsetX), at(rect.top, place.offsetY), at(rect.right, place.offsetX),
+          at(rect.bottom, place.offsetY)};
+}
+
+void SdlBackend::drawBoard(const uint16_t* pixels, int pitch, const Rect& dest) {
+  if (SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2) != 0) fail("SDL_UpdateTexture");
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  const SDL_Rect target = sdlRect(toOutput(dest));
   if (SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) fail("SDL_RenderCopy");
+}
+
+void SdlBackend::finishPresent() {
   if (!capturePath_.empty()) writeCapture();
   SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::present(const uint16_t* pixels, int pitch, const Rect& dest) {
+  drawBoard(pixels, pitch, dest);
+  finishPresent();
+}
+
+void SdlBackend::presentMovie(const uint16_t* pixels, int pitch, const Rect& dest,
+                              const MoviePicture& movie, const Rect& movieDest) {
+  drawBoard(pixels, pitch, dest);
+  if (movie.width > 0 && movie.height > 0) drawMovie(movie, movieDest);
+  finishPresent();
+}
+
+void SdlBackend::drawMovie(const MoviePicture& movie, const Rect& movieDest) {
+  if (movieTexture_ == nullptr || movieTextureWidth_ != movie.width ||
+      movieTextureHeight_ != movie.height) {
+    if (movieTexture_ != nullptr) SDL_DestroyTexture(movieTexture_);
+    movieTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565,
+                                      SDL_TEXTUREACCESS_STREAMING, movie.width, movie.height);
+    if (movieTexture_ == nullptr) fail("SDL_CreateTexture");
+    movieTextureWidth_ = movie.width;
+    movieTextureHeight_ = movie.height;
+  }
+  if (SDL_UpdateTexture(movieTexture_, nullptr, movie.pixels.data(), movie.width * 2) != 0) {
+    fail("SDL_UpdateTexture");
+  }
+  const SDL_Rect target = sdlRect(toOutput(movieDest));
+  if (SDL_RenderCopy(renderer_, movieTexture_, nullptr, &target) != 0) fail("SDL_RenderCopy");
+}
+
+void SdlBackend::openMovieSound() {
+  closeMovieSound();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = kMovieSoundRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  movieSound_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  // Without an output the movie plays silent.
+  if (movieSound_ == 0) {
+    std::fprintf(stderr, "movie sound: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(movieSound_, 0);
+}
+
+void SdlBackend::queueMovieSound(const int16_t* frames, size_t count) {
+  if (movieSound_ != 0) SDL_QueueAudio(movieSound_, frames, uint32_t(count * 4));
+}
+
+void SdlBackend::pauseMovieSound(bool paused) {
+  if (movieSound_ != 0) SDL_PauseAudioDevice(movieSound_, paused ? 1 : 0);
+}
+
+void SdlBackend::closeMovieSound() {
+  if (movieSound_ == 0) return;
+  SDL_CloseAudioDevice(movieSound_);
+  movieSound_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlBackend::writeCapture() {

@@ -41,6 +41,13 @@ class SdlBackend : public Backend {
   void enterWindow(int width, int height) override;
   bool enterFullScreen(int width, int height) override;
   void present(const uint16_t* pixels, int pitch, const Rect& dest) override;
+  void presentMovie(const uint16_t* pixels, int pitch, const Rect& dest, const MoviePicture& movie,
+                    const Rect& movieDest) override;
+
+  void openMovieSound() override;
+  void queueMovieSound(const int16_t* frames, size_t count) override;
+  void pauseMovieSound(bool paused) override;
+  void closeMovieSound() override;
 
   void setTitle(std::string_view title) override;
   void setCursorVisible(bool visible) override;
@@ -67,10 +74,19 @@ class SdlBackend : public Backend {
   void openJoystick(int index, uint32_t time);
   void closeJoystick(uint32_t time);
   void writeCapture();
+  void drawBoard(const uint16_t* pixels, int pitch, const Rect& dest);
+  void drawMovie(const MoviePicture& movie, const Rect& movieDest);
+  void finishPresent();
+  // A rectangle of the surface in renderer output pixels.
+  Rect toOutput(const Rect& rect) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* movieTexture_ = nullptr;
+  int movieTextureWidth_ = 0;
+  int movieTextureHeight_ = 0;
+  uint32_t movieSound_ = 0;  // the audio device, 0 while closed
   _SDL_Joystick* joystick_ = nullptr;
   int joystickId_ = -1;
   int surfaceWidth_ = kBoardWidth;

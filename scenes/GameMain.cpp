@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/GamePath.h"
 #include "platform/IniFile.h"
+#include "scenes/QS_Debug.h"
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
@@ -182,6 +183,7 @@ void TFormQelGameMain::FormShow() {
   FOwned.own(MessageWindow);
   FOwned.link(GameScenes, FOwned.make<TSceneLink>());
   FOwned.own(FieldScene);
+  FOwned.own(DebugScene);
 }
 
 bool TFormQelGameMain::Run(int32_t frames) {
@@ -250,6 +252,9 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
     case kSceneBattle:
       GameSystem->FScene = BattleTestMode ? kSceneGameOver : kSceneField;
       return;
+    case kSceneDebug:
+      DebugScene->Update();
+      return;
     case kSceneGameOver:
       FDraw.Reset();
     default:
@@ -260,6 +265,7 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
 
 void TFormQelGameMain::DrawScene(uint8_t Scene) {
   if (Scene == kSceneField) FieldScene->Draw();
+  if (Scene == kSceneDebug) DebugScene->Draw();
 }
 
 void TFormQelGameMain::ResetGame() {

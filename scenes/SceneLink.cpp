@@ -1,5 +1,6 @@
 #include "scenes/SceneLink.h"
 
+#include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
@@ -141,4 +142,10 @@ void TSceneLink::EraseScreen(int32_t Transition) {
 
 void TSceneLink::ShowScreen(int32_t Transition) {
   FieldScene->ShowScreen(static_cast<uint8_t>(Transition));
+}
+
+bool TSceneLink::PlayMovie(const std::string& File, int32_t X, int32_t Y, int32_t Width,
+                           int32_t Height) {
+  GameDraw->PlayMovie(File, X, Y, Width, Height);
+  return true;
 }

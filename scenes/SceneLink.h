@@ -50,8 +50,9 @@ class TSceneLink : public SceneServices {
   void ProcessTeleport() override;
   void EraseScreen(int32_t Transition) override;
   void ShowScreen(int32_t Transition) override;
-  // No movie player yet: nothing is played.
-  bool PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
+  // Played by the display, blocking; a movie that cannot be played raises.
+  bool PlayMovie(const std::string& File, int32_t X, int32_t Y, int32_t Width,
+                 int32_t Height) override;
 
   TResultCell BattleResultCell() override { return FBattle.FResultCell; }
   void SetBattleBackdrop(const std::string&) override {}
