@@ -203,7 +203,11 @@ void TFormQelGameMain::FormShow() {
   SonrelCreate();
   SonrelInitMidi();
   SonrelInitWave();
-  Randomize();
+  if (FCommandLine.FSeed) {
+    RandomSeed(*FCommandLine.FSeed);
+  } else {
+    Randomize();
+  }
   Own(GameInput, FBackend);
   Own(MapTree);
   Own(CurrentMapData, 0);
