@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/fixtures/Shell.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -17,15 +17,8 @@ namespace fs = std::filesystem;
 
 const fs::path kBuiltFolder = fs::path(QM_BINARY_DIR) / "bin";
 
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-std::string textOf(const fs::path& file) {
-  std::ostringstream text;
-  text << std::ifstream(file).rdbuf();
-  return text.str();
-}
+using fixtures::quoted;
+using fixtures::textOf;
 
 TEST(PlayerStart, WithoutADisplayItSaysHowToRunUnderXvfb) {
   fixtures::TempDir dir;

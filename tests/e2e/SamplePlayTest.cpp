@@ -63,7 +63,6 @@ class SamplePlay : public ::testing::Test {
   TempDir temp;
   ScopedEnv home{"HOME", temp.path().string()};
   ScopedEnv config{"XDG_CONFIG_HOME", (temp.path() / ".config").string()};
-  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
 };
 
 TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
