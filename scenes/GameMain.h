@@ -2,11 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-<<<<<<< HEAD
-=======
-#include <memory>
 #include <optional>
->>>>>>> h23-runner
 #include <string>
 #include <vector>
 
