@@ -111,6 +111,11 @@ bool HeadlessBackend::enterFullScreen(int width, int height) {
 }
 
 void HeadlessBackend::present(const uint16_t* pixels, int pitch, const Rect& dest) {
+  record(pixels, pitch, dest, nullptr, {});
+}
+
+void HeadlessBackend::record(const uint16_t* pixels, int pitch, const Rect& dest,
+                             const MoviePicture* movie, const Rect& movieDest) {
   ++presentCount_;
   if (captureLimit_ == 0) return;
   Presented shot{now_, surface_, dest, {}, {}, {}};
@@ -119,16 +124,17 @@ void HeadlessBackend::present(const uint16_t* pixels, int pitch, const Rect& des
     std::copy_n(pixels + static_cast<ptrdiff_t>(y) * pitch, kBoardWidth,
                 shot.board.begin() + static_cast<ptrdiff_t>(y) * kBoardWidth);
   }
+  if (movie != nullptr) {
+    shot.movieDest = movieDest;
+    shot.movie = *movie;
+  }
   if (presents_.size() == captureLimit_) presents_.pop_front();
   presents_.push_back(std::move(shot));
 }
 
 void HeadlessBackend::presentMovie(const uint16_t* pixels, int pitch, const Rect& dest,
                                    const MoviePicture& movie, const Rect& movieDest) {
-  present(pixels, pitch, dest);
-  if (presents_.empty()) return;
-  presents_.back().movieDest = movieDest;
-  presents_.back().movie = movie;
+  record(pixels, pitch, dest, &movie, movieDest);
 }
 
 void HeadlessBackend::openMovieSound() {

@@ -114,6 +114,8 @@ class HeadlessBackend : public Backend {
     Special special = Special::None;
   };
   void schedule(const Scripted& item);
+  void record(const uint16_t* pixels, int pitch, const Rect& dest, const MoviePicture* movie,
+              const Rect& movieDest);
   void dispatch(const Scripted& item, EventHandler& handler);
 
   uint32_t now_ = 0;

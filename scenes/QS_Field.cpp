@@ -235,10 +235,9 @@ void TQelFieldScene::Update() {
 void TQelFieldScene::LeaveIfSceneChanged() {
   const uint8_t scene = GameSystem->FScene;
   if (scene == kSceneField) {
-    if (::TestPlayMode && GameInput->AsyncKeyDown(platform::Key::F9)) {
+    // The debug scene opens over the field as it stands: no fade.
+    if (::TestPlayMode && GameInput->AsyncKeyDown(platform::Key::F9))
       GameSystem->FScene = kSceneDebug;
-      LeaveIfSceneChanged();
-    }
     return;
   }
   if (std::find(kScenesNotYetPlayable.begin(), kScenesNotYetPlayable.end(), scene) !=

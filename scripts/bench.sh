@@ -2,7 +2,8 @@
 # Builds the release benchmarks and runs every one of them (one program per file in bench/).
 # Each benchmark reports its figure beside its baseline through a counter: x_copy is a multiple
 # of a plain copy of the same bytes timed in the same run, frame_share a share of the 16.7 ms
-# frame (bench/FrameShare.h); any other counter is printed as it stands.
+# frame (bench/FrameShare.h), core_share a share of one core over the time a movie plays; any
+# other counter is printed as it stands.
 # Arguments go to every program, e.g. --benchmark_filter=Draw. BENCH_BUILD picks the build
 # folder (default build/bench), BENCH_JOBS the number of build jobs (default 8). The full
 # results stay in <build>/results/<program>.json.
@@ -48,6 +49,7 @@ summarise() {
       else if (key == "time_unit") time = sprintf("%.1f %s", real, value)
       else if (key == "x_copy") extra[++n] = sprintf("%.2f x copy", value)
       else if (key == "frame_share") extra[++n] = sprintf("%.3g%% of a frame", 100 * value)
+      else if (key == "core_share") extra[++n] = sprintf("%.3g%% of a core", 100 * value)
       else if (key == "label") extra[++n] = value
       else if (key == "error_message") extra[++n] = "ERROR " value
       else if (!(key in standard)) extra[++n] = sprintf("%s %.4g", key, value)

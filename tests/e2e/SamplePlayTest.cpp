@@ -179,6 +179,23 @@ TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
   }
 }
 
+TEST_F(SamplePlay, AfterTheIntroMovieF9OpensTheDebugSceneWhereASwitchIsTurnedOn) {
+  const fs::path input = temp.path() / "debug.txt";
+  // Into the right list, down to switch 2, turn it on.
+  std::ofstream(input) << kWelcome << "260 f9\n300 enter\n330 down\n360 enter\n";
+  const fs::path state = temp.path() / "state.json";
+  ASSERT_EQ(
+      runner("--frames 420 --input " + input.string() + " --state " + state.string() + kTestPlay),
+      0)
+      << output();
+  const std::string json = text(state);
+  EXPECT_EQ(field(json, "scene"), 8) << json;
+  EXPECT_NE(json.find("\"switchesOn\": [" + std::to_string(kIntroSwitch) + ", " +
+                      std::to_string(kElderSwitch) + "]"),
+            std::string::npos)
+      << json;
+}
+
 TEST_F(SamplePlay, TwoRunsWithTheSameSeedAndInputShowTheSamePictures) {
   const fs::path input = temp.path() / "walk.txt";
   std::ofstream(input) << kWelcome << "260 up 20\n300 right 30\n";

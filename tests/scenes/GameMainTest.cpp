@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -159,8 +161,11 @@ TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
 }
 
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
-  backend.press(2000, platform::Key::F12);
-  backend.release(3000, platform::Key::F12);
+  // After the intro movie, which stands still the game for three seconds of its start.
+  backend.press(5000, platform::Key::F12);
+  backend.release(6000, platform::Key::F12);
+  // The movie's pictures and the frames after the reset would push out the ones during it.
+  backend.setCaptureLimit(400);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(300));
   // The frame counter starts again with the game.
@@ -168,11 +173,75 @@ TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
   bool seenDuringReset = false;
   for (const platform::HeadlessBackend::Presented& shot : backend.presents()) {
-    if (shot.time < 2000 || shot.time >= 3000 + 20 * 1000 / 60) continue;
+    if (shot.time < 5000 || shot.time >= 6000 + 20 * 1000 / 60) continue;
     seenDuringReset = true;
     EXPECT_TRUE(black(shot)) << shot.time;
   }
   EXPECT_TRUE(seenDuringReset);
+}
+
+// The calls that close and reopen the wave output, in order.
+std::vector<std::string> waveCalls(const fixtures::RecordingSonrel& sound) {
+  std::vector<std::string> calls;
+  for (const std::string& call : sound.commands()) {
+    for (const char* name : {"SonrelTermWave", "SonrelInitWave"})
+      if (call.rfind(name, 0) == 0) calls.emplace_back(name);
+  }
+  return calls;
+}
+
+size_t moviePictures(const platform::HeadlessBackend& backend) {
+  return static_cast<size_t>(std::count_if(
+      backend.presents().begin(), backend.presents().end(),
+      [](const platform::HeadlessBackend::Presented& shot) { return shot.movie.width > 0; }));
+}
+
+TEST_F(SampleGameRun, TheIntroMoviePlaysWithItsSoundWhileTheWaveOutputIsClosed) {
+  TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+  ASSERT_TRUE(form.Run(120));
+  EXPECT_EQ(moviePictures(backend), 45u);
+  EXPECT_NEAR(double(backend.movieSoundFrames()), 3.0 * platform::kMovieSoundRate, 2400);
+  EXPECT_GT(backend.movieSoundPeak(), 1000);
+  const std::vector<std::string> expected = {"SonrelInitWave", "SonrelTermWave", "SonrelInitWave"};
+  EXPECT_EQ(waveCalls(sound), expected);
+  // The welcome goes on after it.
+  EXPECT_TRUE(MessageWindow->IsVisible());
+}
+
+TEST_F(SampleGameRun, ABrokenIntroMovieEndsTheGameWithItsErrorAndACutOneJustEnds) {
+  std::ifstream in(game.gameDir() / "Movie" / "Intro.avi", std::ios::binary);
+  const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(whole.size(), 1000u);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* error;  // nullptr: the game goes on
+  } cases[] = {
+      {"garbage", std::vector<uint8_t>(5000, 0x5a),
+       "DirectShow Error(Invalid data found when processing input)"},
+      {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.writeFile("Movie\\Intro.avi", c.bytes);
+    platform::HeadlessBackend local;
+    sound.clear();
+    TFormQelGameMain form(local, playing({"KPDRMOTA", "HideTitle", "Window"}));
+    EXPECT_EQ(form.Run(120), c.error == nullptr);
+    if (c.error != nullptr) {
+      ASSERT_EQ(local.errorBoxes().size(), 1u);
+      EXPECT_EQ(local.errorBoxes()[0].text, c.error);
+      EXPECT_EQ(moviePictures(local), 0u);
+    } else {
+      EXPECT_TRUE(local.errorBoxes().empty());
+      EXPECT_GT(moviePictures(local), 0u);
+      EXPECT_LT(moviePictures(local), 45u);
+    }
+    // The wave output was reopened after the movie either way.
+    const std::vector<std::string> expected = {"SonrelInitWave", "SonrelTermWave",
+                                               "SonrelInitWave"};
+    EXPECT_EQ(waveCalls(sound), expected);
+  }
 }
 
 TEST_F(SampleGameRun, ABattleTestWithABadGroupEndsWithTheErrorBox) {
