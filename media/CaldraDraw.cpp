@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -275,16 +276,25 @@ void TCaldraDraw::PlayMovie(const std::string& FileName, int32_t X, int32_t Y, i
   FBackend.openMovieSound();
   FMoviePlaying = true;
   std::vector<int16_t> Sound;
+  uint64_t SoundFrames = 0;
+  const auto QueueSound = [&] {
+    FBackend.queueMovieSound(Sound.data(), Sound.size() / 2);
+    SoundFrames += Sound.size() / 2;
+    Sound.clear();
+  };
   uint32_t Start = FBackend.ticks();
   while (Movie->nextPicture(Sound)) {
-    FBackend.queueMovieSound(Sound.data(), Sound.size() / 2);
-    Sound.clear();
-    WaitForMoviePicture(Start, Movie->pictureTime());
+    QueueSound();
+    WaitForMovieTime(Start, Movie->pictureTime());
     ShowMoviePicture(*Movie);
   }
+  // The movie ends with its sound, which runs on past the last picture.
+  QueueSound();
+  WaitForMovieTime(Start, static_cast<uint32_t>(std::min<uint64_t>(
+                                 SoundFrames * 1000 / platform::kMovieSoundRate, INT32_MAX)));
 }
 
-void TCaldraDraw::WaitForMoviePicture(uint32_t& Start, uint32_t Time) {
+void TCaldraDraw::WaitForMovieTime(uint32_t& Start, uint32_t Time) {
   for (;;) {
     ProcessMessages();
     if (!FBackend.isActive()) {

@@ -119,7 +119,7 @@ class TCaldraDraw : private platform::EventHandler {
   void UpdateCursor(bool Active);
   [[noreturn]] void RaiseDrawAbort();
   double DueTime() const;
-  void WaitForMoviePicture(uint32_t& Start, uint32_t Time);
+  void WaitForMovieTime(uint32_t& Start, uint32_t Time);
   void ShowMoviePicture(platform::Movie& Movie);
   void EndMovie();
 

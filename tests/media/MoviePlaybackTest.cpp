@@ -69,6 +69,8 @@ TEST_F(MoviePlayback, EveryPictureIsShownAtItsTimeOverItsRectangleAtEitherWindow
     const std::string file = writeMovie(c.format, c.framesPerSecond);
     const uint32_t start = local.backend.ticks();
     local.draw.PlayMovie(file, 80, 60, 160, 120);
+    // It returns once its sound has played out, a little after its last picture.
+    EXPECT_NEAR(local.backend.ticks() - start, kFrames * 1000.0 / c.framesPerSecond, 60);
 
     std::vector<const HeadlessBackend::Presented*> shown;
     for (const auto& shot : local.backend.presents())
