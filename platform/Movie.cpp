@@ -33,6 +33,9 @@ namespace {
 constexpr int kReadBufferSize = 32 * 1024;
 // Beyond any movie the game shows; a damaged header claiming more would only cost memory.
 constexpr int64_t kMaxPicturePixels = 4096 * 4096;
+constexpr int kMinSoundRate = 4000;
+constexpr int kMaxSoundRate = 192000;
+constexpr int kMaxSoundChannels = 8;
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -294,7 +297,12 @@ void Movie::Impl::decodeSound(const AVPacket* soundPacket, std::vector<int16_t>&
 }
 
 void Movie::Impl::convertSound(const AVFrame& frame, std::vector<int16_t>& sound) {
-  if (resamplerFailed || frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0) return;
+  // A damaged header may claim any rate: converting from one far outside what sound is recorded
+  // at would cost the resampler seconds and a gigabyte to set up.
+  if (resamplerFailed || frame.sample_rate < kMinSoundRate || frame.sample_rate > kMaxSoundRate ||
+      frame.ch_layout.nb_channels <= 0 || frame.ch_layout.nb_channels > kMaxSoundChannels) {
+    return;
+  }
   if (!resampler) {
     AVChannelLayout from{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {

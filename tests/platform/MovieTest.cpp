@@ -127,4 +127,21 @@ TEST(Movie, ADamagedOrCutMovieEndsEarlyWithoutError) {
   EXPECT_LE(playAll(*damaged, 160, 120).times.size(), 25u);
 }
 
+TEST(Movie, SoundAtARateFarOutsideAnyRecordingIsLeftOutAndThePicturesPlay) {
+  fixtures::TempDir dir;
+  fixtures::writeTestMovie(dir.path() / "clip.avi", {MovieFormat::Avi, 160, 120, 15, 6, 440});
+  std::string bytes = readAll(dir.path() / "clip.avi");
+  // The sound stream's format: tag 1 (PCM), one channel, then the rate, 22050.
+  const size_t format = bytes.find(std::string("strf\x10\0\0\0\x01\0\x01\0", 12));
+  ASSERT_NE(format, std::string::npos);
+  for (const uint32_t rate : {1u, 3'000'000u}) {
+    SCOPED_TRACE(rate);
+    for (int i = 0; i < 4; ++i) bytes[format + 12 + i] = char(rate >> (8 * i));
+    const auto movie = Movie::openMemory(bytes);
+    const Played played = playAll(*movie, 160, 120);
+    EXPECT_EQ(played.times.size(), 6u);
+    EXPECT_EQ(played.soundFrames, 0u);
+  }
+}
+
 }  // namespace
