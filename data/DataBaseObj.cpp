@@ -5,7 +5,6 @@
 
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
-#include "data/StreamUtils.h"
 #include "platform/GamePath.h"
 
 namespace {
@@ -78,10 +77,7 @@ void TQelDataBase::LoadFromFile(const std::string& path) {
 
 void TQelDataBase::LoadFromStream(TStream& stream) {
   CheckFileHeader(stream, kDataBaseHeader);
-  while (stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(stream);
-    const int32_t length = ReadPackedCount(stream);
-    const int64_t payloadStart = stream.Position();
+  ForEachChunk(stream, TChunkRunEnd::kStreamEnd, [this, &stream](int32_t id, int32_t) {
     for (const auto& section : FSections) {
       if (section.FId != id) continue;
       if (section.FList) {
@@ -90,8 +86,8 @@ void TQelDataBase::LoadFromStream(TStream& stream) {
         section.FRecord->LoadFromStream(stream);
       }
     }
-    stream.SetPosition(payloadStart + length);
-  }
+    return true;
+  });
 }
 
 void TQelDataBase::Reset() {

@@ -180,9 +180,9 @@ TQelgSaveData::TQelgSaveData() {
   Own(GameScreen);
   Own(GamePicture);
   Own(GameParty);
-  Own(GameBoat, TQelgShip::kBoat);
-  Own(GameShip, TQelgShip::kShip);
-  Own(GameAirship, TQelgShip::kAirship);
+  Own(GameBoat, kVehicleBoat);
+  Own(GameShip, kVehicleShip);
+  Own(GameAirship, kVehicleAirship);
   Own(GamePlayer);
   Own(GamePartyInfo);
   Own(GameTeleport);
@@ -253,30 +253,24 @@ void TQelgSaveData::WriteToStream(TStream& Stream) {
 void TQelgSaveData::CheckChunks(TStream& Stream) {
   if (ReadPackedString(Stream) != kSaveSignature) throw EReadError();
   std::set<int32_t> seen;
-  while (Stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(Stream);
-    const int32_t length = ReadPackedCount(Stream);
-    Stream.Seek(length, TSeekOrigin::soCurrent);
+  const bool whole = ForEachChunk(Stream, TChunkRunEnd::kStreamEnd, [&](int32_t id, int32_t) {
     if (IsSaveChunk(id)) seen.insert(id);
-    if (FHeaderOnly && id == kHeaderChunk) return;
-  }
+    return !(FHeaderOnly && id == kHeaderChunk);
+  });
+  if (!whole) return;
   // The writer always writes every chunk: a save without one of them was cut short.
   if (FHeaderOnly || seen.size() != kLastChunk - kFirstChunk + 1) throw EReadError();
 }
 
 void TQelgSaveData::ReadChunks(TStream& Stream) {
   ReadPackedString(Stream);
-  while (Stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(Stream);
-    const int32_t length = ReadPackedCount(Stream);
-    const int64_t next = Stream.Position() + length;
+  ForEachChunk(Stream, TChunkRunEnd::kStreamEnd, [&](int32_t id, int32_t) {
     const bool wanted = FHeaderOnly ? id == kHeaderChunk : IsSaveChunk(id);
     if (wanted) {
       std::visit([&Stream](auto* object) { object->LoadFromStream(Stream); }, ChunkObject(id));
     }
-    Stream.SetPosition(next);
-    if (FHeaderOnly && id == kHeaderChunk) return;
-  }
+    return !(FHeaderOnly && id == kHeaderChunk);
+  });
 }
 
 void TQelgSaveData::ReadFromStream(TStream& Stream) {

@@ -10,6 +10,9 @@
 // it. The scenes implement it and install it as GameScenes at start-up; the tests install a
 // recording fake. Every call is made on the main thread.
 
+// The lines the message window holds; a line beyond them is not shown.
+inline constexpr int32_t kMessageLineLimit = 4;
+
 // A battle to start from the field (the battle command, a random encounter).
 struct TBattleRequest {
   int32_t FMonsterGroupId = 0;
