@@ -26,7 +26,7 @@ constexpr fixtures::DatabaseSize kLargeGame{
 };
 
 // Creates the database and loads it, as the start-up does; freeing it is not counted.
-void LoadDatabase(benchmark::State& state, const fixtures::DatabaseSize& size) {
+void loadDatabase(benchmark::State& state, const fixtures::DatabaseSize& size) {
   fixtures::GameBuilder game;
   {
     TQelDataBase source;
@@ -46,14 +46,14 @@ void LoadDatabase(benchmark::State& state, const fixtures::DatabaseSize& size) {
 }
 
 void LoadLargeDatabase(benchmark::State& state) {
-  LoadDatabase(state, kLargeGame);
+  loadDatabase(state, kLargeGame);
 }
 
 // The same game without its common events: what the tables cost apart from the scripts.
 void LoadLargeDatabaseWithoutScripts(benchmark::State& state) {
   fixtures::DatabaseSize size = kLargeGame;
   size.commonEvents = 0;
-  LoadDatabase(state, size);
+  loadDatabase(state, size);
 }
 
 }  // namespace

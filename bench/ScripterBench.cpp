@@ -16,7 +16,7 @@ namespace {
 using fixtures::kBlockEndCode;
 
 // A loop of branches on a switch and a variable, labels, a jump and comments.
-TQelEventScriptList BusyLoop() {
+TQelEventScriptList busyLoop() {
   return fixtures::Script({
       {12210, 0},                   // loop
       {12010, 1, {0, 1, 0}},        //   if switch 1 is on
@@ -43,7 +43,7 @@ void ForegroundFrameAtTheLineBudget(benchmark::State& state) {
   fixtures::FakeSceneServices scenes;
   fixtures::GameState game;
   GameSystem->SetSwitch(1, 1);
-  GameScripter->StartScript(0, BusyLoop());
+  GameScripter->StartScript(0, busyLoop());
   double seconds = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();

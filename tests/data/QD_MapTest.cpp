@@ -10,6 +10,7 @@
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
 #include "data/StreamUtils.h"
+#include "media/ByteOrder.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
@@ -190,10 +191,7 @@ Bytes layeredRecord(int32_t width, int32_t height, int64_t lowerBytes, int64_t u
   };
   const auto layer = [](int64_t size, int base) {
     Bytes out;
-    for (int64_t n = 0; 2 * n < size; ++n) {
-      out.push_back(static_cast<uint8_t>((base + n) & 0xFF));
-      out.push_back(static_cast<uint8_t>((base + n) >> 8));
-    }
+    for (int64_t n = 0; 2 * n < size; ++n) appendLe16(out, static_cast<uint16_t>(base + n));
     out.resize(static_cast<size_t>(size));
     return out;
   };

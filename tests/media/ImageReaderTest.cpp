@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "media/ByteOrder.h"
 #include "media/CaldraBmp.h"
 #include "media/CaldraPng.h"
 #include "media/CaldraXyz.h"
@@ -267,9 +268,9 @@ TEST(XyzReader, RefusesDamagedFiles) {
   }
 }
 
-// Sets a little-endian 32-bit field of a BMP.
+// Sets a 32-bit field of a BMP.
 void poke32(Bytes& file, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(v >> (8 * i));
+  writeLe32(file.data() + at, v);
 }
 
 TEST(BmpReader, ReadsEightBitFilesBottomUpAndTopDown) {

@@ -136,8 +136,7 @@ TEST(PartyEndToEnd, TouchCounterBoatAcrossTheWaterAndARandomBattle) {
   log.push_back(where("crossed"));
   field.tap(Key::Return);
   field.settle();
-  if (!GameParty->FAboard && GameParty->FVehicle == TQelgParty::kVehicleNone)
-    log.push_back(where("landed"));
+  if (!GameParty->FAboard && GameParty->FVehicle == kVehicleNone) log.push_back(where("landed"));
 
   const int32_t stepsBefore = GamePartyInfo->FSteps;
   const auto due = [] { return GameParty->FEncounterPending != 0; };

@@ -273,7 +273,7 @@ TEST(PartyWalk, NoEventStartsFromTheAirship) {
   world.addEvent(4, 5, kTriggerActionKey, 1);
   world.enter(3, 5);
   party().FDirection = kDirRight;
-  party().FVehicle = TQelgParty::kVehicleAirship;
+  party().FVehicle = kVehicleAirship;
   EXPECT_FALSE(party().TriggerEventsHere(kTriggerActionKey, true));
   EXPECT_FALSE(party().TriggerEventsAhead(kTriggerActionKey, true));
 }
@@ -464,7 +464,7 @@ TEST_F(PartyVehicles, BoardingStepsOntoTheWaterAndTakesTheBoatsSpeedAtTheStepsEn
   world.press(kButtonDecision);
   world.frame();
   EXPECT_TRUE(party().FBoarding);
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleBoat);
+  EXPECT_EQ(party().FVehicle, kVehicleBoat);
   EXPECT_EQ(party().FX, 5);
   EXPECT_EQ(party().FSpeed, 4);
   EXPECT_FALSE(party().FThroughNow);
@@ -503,7 +503,7 @@ TEST_F(PartyVehicles, TheBoatCarriesThePartyOverItsWaterOnlyAndStaysWhereItIsLef
   world.press(kButtonDecision);
   world.frame();
   EXPECT_TRUE(party().FLeaving);
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleNone);
+  EXPECT_EQ(party().FVehicle, kVehicleNone);
   EXPECT_EQ(party().FX, 9);
   EXPECT_EQ(party().FSpeed, 4);
   EXPECT_EQ(GameSystem->FCurrentMusic.FName, "Town");
@@ -519,7 +519,7 @@ TEST_F(PartyVehicles, LeavingNeedsAShoreThatLetsThePartyInAndHasNoEventOnItsLeve
   world.addEvent(4, 5, kTriggerActionKey, 1);
   world.enter(8, 5);
   party().FAboard = 1;
-  party().FVehicle = TQelgParty::kVehicleBoat;
+  party().FVehicle = kVehicleBoat;
   party().FDirection = kDirRight;
   EXPECT_FALSE(party().BoardOrLeaveVehicle()) << "a wall";
   GameBoat->SetPosition(kMapId, 5, 5);
@@ -536,7 +536,7 @@ TEST_F(PartyVehicles, TheShipWinsWhereBothStandAndNoVehicleMeansNoBoarding) {
   GameShip->SetPosition(kMapId, 5, 5);
   party().FDirection = kDirRight;
   EXPECT_TRUE(party().BoardOrLeaveVehicle());
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleShip);
+  EXPECT_EQ(party().FVehicle, kVehicleShip);
 }
 
 TEST_F(PartyVehicles, TheAirshipRisesLandsAndClimbsBackOverAnEvent) {
@@ -571,7 +571,7 @@ TEST_F(PartyVehicles, TheAirshipRisesLandsAndClimbsBackOverAnEvent) {
   EXPECT_FALSE(party().FAboard);
   EXPECT_FALSE(party().FFlying);
   EXPECT_FALSE(GameAirship->FFlying);
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleNone);
+  EXPECT_EQ(party().FVehicle, kVehicleNone);
   EXPECT_EQ(party().FFacing, kDirDown);
   EXPECT_EQ(party().FSpeed, 5) << "the speed it walked with";
   EXPECT_EQ(GameAirship->FX, 3);

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "data/StreamUtils.h"
+#include "data/Catalog.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/actors/QGD_PartyInfo.h"
@@ -36,11 +36,10 @@ class PlayerTest : public ::testing::Test {
 std::vector<int32_t> chunkIds(const std::vector<uint8_t>& bytes) {
   TMemoryStream stream(bytes);
   std::vector<int32_t> ids;
-  for (int32_t id = ReadPackedInt(stream); id != 0; id = ReadPackedInt(stream)) {
+  ForEachChunk(stream, TChunkRunEnd::kZeroId, [&ids](int32_t id, int32_t) {
     ids.push_back(id);
-    const int32_t length = ReadPackedInt(stream);
-    stream.SetPosition(stream.Position() + length);
-  }
+    return true;
+  });
   return ids;
 }
 

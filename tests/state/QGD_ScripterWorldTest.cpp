@@ -211,7 +211,7 @@ TEST_F(ScripterWorldTest, ConditionsOnThePartyHeroesAndCharacters) {
   enterWithEvents(1);
   world.event(1).FFacing = 1;
   world.party.FFacing = 2;
-  world.party.riddenVehicle = 2;
+  world.party.riddenVehicle = kVehicleShip;
   GamePartyInfo->FTimerFrames = 600;
   GamePartyInfo->FGold = 500;
   GamePartyInfo->AddItem(1, 1);

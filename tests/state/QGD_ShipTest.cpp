@@ -18,7 +18,7 @@ namespace {
 using namespace partytest;
 
 TQelgShip& vehicle(int32_t kind) {
-  return kind == TQelgShip::kBoat ? *GameBoat : kind == TQelgShip::kShip ? *GameShip : *GameAirship;
+  return kind == kVehicleBoat ? *GameBoat : kind == kVehicleShip ? *GameShip : *GameAirship;
 }
 
 TEST(Vehicle, ClearPutsEachAtItsStartWithItsSpeedFacingLeft) {
@@ -136,7 +136,7 @@ TEST(Vehicle, SaveRecordReadsBackEqual) {
   fixtures::loadRecord(*GameAirship, saved);
   EXPECT_EQ(GameAirship->FRiseCounter, 96);
   EXPECT_EQ(GameAirship->FLandCounter, 40);
-  EXPECT_EQ(GameAirship->FKind, TQelgShip::kAirship);
+  EXPECT_EQ(GameAirship->FKind, kVehicleAirship);
   EXPECT_EQ(fixtures::recordBytes(*GameAirship), saved);
 }
 

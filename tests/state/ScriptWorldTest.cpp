@@ -104,7 +104,7 @@ TEST_F(ScriptWorldTest, VehicleLocationMovesTheVehicleOrThePartyAboardIt) {
   EXPECT_EQ(GameShip->FX, 3);
   EXPECT_TRUE(calls().empty());
 
-  GameParty->FVehicle = TQelgParty::kVehicleBoat;
+  GameParty->FVehicle = kVehicleBoat;
   run({{10850, 0, {0, 0, maptest::kMapId, 4, 5}}});
   EXPECT_EQ(world.party.FX, 4);
   EXPECT_EQ(world.party.FY, 5);
@@ -248,7 +248,7 @@ TEST_F(ScriptWorldTest, MoveRouteTakesTheLowBytesAndGoesToThePartyForItsVehicle)
   EXPECT_EQ(world.event(2).FMoveRoute.CommandAt(1)->FCode, 2);
   EXPECT_EQ(world.event(2).FFrequency, 3);
 
-  GameParty->FVehicle = TQelgParty::kVehicleAirship;
+  GameParty->FVehicle = kVehicleAirship;
   GameAirship->FMapId = maptest::kMapId;
   run({{11330, 0, {10004, 3, 0, 1, 1}}});
   EXPECT_TRUE(world.party.FCustomRoute);
