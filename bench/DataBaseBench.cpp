@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/DataBaseObj.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/FrameShare.h"
+#include "builder/MapBuilder.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
@@ -13,7 +14,6 @@
 #include "state/Random.h"
 #include "state/world/QGD_Map.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace {
 

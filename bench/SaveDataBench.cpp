@@ -5,13 +5,13 @@
 
 #include <memory>
 
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "state/QGD_SaveData.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/FrameShare.h"
+#include "builder/EffectsBuilder.h"
 #include "state/Random.h"
 #include "state/world/QGD_Picture.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GameState.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <chrono>
 
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
 
 namespace {
 

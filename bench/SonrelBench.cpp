@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/SoundWriter.h"
 #include "sonrel/Engine.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -22,8 +22,8 @@ void MixMidiSongAndEightVoices(benchmark::State& state) {
   for (int i = 0; i < kVoices; ++i) {
     sounds.push_back((dir.path() / ("sound" + std::to_string(i) + ".wav")).string());
     const int rate = i % 2 ? 22050 : 44100;
-    fixtures::writeBytes(sounds.back(),
-                         fixtures::wavBytes(fixtures::sineTone(300 + 50 * i, 1.5, rate, 1), 1, rate));
+    fixtures::writeBytes(
+        sounds.back(), fixtures::wavBytes(fixtures::sineTone(300 + 50 * i, 1.5, rate, 1), 1, rate));
   }
 
   sonrel::Engine engine(sonrel::Engine::Output::None);

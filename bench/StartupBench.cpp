@@ -10,11 +10,11 @@
 #include <fstream>
 #include <optional>
 
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <iostream>
 
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 
 int main(int argc, char** argv) {
   try {

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace fs = std::filesystem;
 

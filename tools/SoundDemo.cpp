@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "builder/SoundWriter.h"
 #include "media/SonrelBinding.h"
 #include "platform/GamePath.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 int main(int argc, char** argv) {

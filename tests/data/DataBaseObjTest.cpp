@@ -5,9 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/FileHeaders.h"
 #include "data/StreamUtils.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

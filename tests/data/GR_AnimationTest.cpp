@@ -7,10 +7,10 @@
 #include <climits>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/EffectsBuilder.h"
 #include "data/ResourceFile.h"
 #include "platform/GamePath.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/RecordingSonrel.h"
 

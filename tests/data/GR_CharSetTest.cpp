@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 
 namespace {
 

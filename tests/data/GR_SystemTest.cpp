@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "media/CaldraSheet.h"
 #include "resources/Resources.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 
 namespace {
 

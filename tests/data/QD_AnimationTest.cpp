@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "builder/DatabaseBuilder.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Event.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

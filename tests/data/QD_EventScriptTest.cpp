@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_MoveRoute.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
 #include "data/StreamUtils.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScopedEnv.h"
 
 namespace {

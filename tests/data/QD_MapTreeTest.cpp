@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/FileHeaders.h"
 #include "data/StreamUtils.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScopedEnv.h"
 
 namespace {

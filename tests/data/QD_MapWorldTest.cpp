@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace {
 

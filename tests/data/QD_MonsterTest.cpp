@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Attrib.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Status.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

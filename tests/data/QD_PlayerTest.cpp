@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Item.h"
 #include "data/QD_Skill.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

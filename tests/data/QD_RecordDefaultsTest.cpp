@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_Animation.h"
 #include "data/QD_Attrib.h"
 #include "data/QD_ChipSet.h"
@@ -17,7 +18,6 @@
 #include "data/QD_Status.h"
 #include "data/StreamUtils.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

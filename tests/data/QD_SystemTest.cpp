@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_Music.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

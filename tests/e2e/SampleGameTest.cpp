@@ -4,13 +4,13 @@
 
 #include <set>
 
+#include "builder/SampleGameWriter.h"
 #include "data/FileHeaders.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "media/ImageFile.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace fixtures {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
+#include "builder/SampleGameWriter.h"
 #include "data/FileHeaders.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedEnv.h"
 #include "tests/fixtures/TempDir.h"
 

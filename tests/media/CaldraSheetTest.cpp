@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "builder/ImageWriter.h"
 #include "platform/Stream.h"
 #include "resources/Resources.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {

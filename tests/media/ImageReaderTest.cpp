@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "media/CaldraBmp.h"
 #include "media/CaldraPng.h"
 #include "media/CaldraXyz.h"
 #include "media/ImageFile.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "media/ImageFile.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {

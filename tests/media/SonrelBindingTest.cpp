@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "builder/SoundWriter.h"
 #include "platform/GamePath.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/scenes/FieldWorld.h"
 
+#include "builder/MapBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Player.h"
 #include "data/QD_System.h"
@@ -10,7 +11,6 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Map.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace scenetest {
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "media/CaldraDraw.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
@@ -14,8 +16,6 @@
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Screen.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/FieldWorld.h"
 
 namespace {

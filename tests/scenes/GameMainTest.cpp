@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_System.h"
 #include "media/CaldraDraw.h"
@@ -16,12 +19,9 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SampleDatabase.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 // The program's start-up, its command line and the frame loop, run headless on the sample game.
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Player.h"
 #include "data/QD_System.h"
@@ -24,10 +28,6 @@
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/FieldWorld.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "platform/CodePage.h"
 #include "state/QGD_System.h"
 #include "state/RunFlags.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/SoundWriter.h"
 #include "sonrel/Engine.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace sonrel::testing {

@@ -7,13 +7,13 @@
 #include <map>
 #include <utility>
 
+#include "builder/MapBuilder.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;

@@ -1,9 +1,9 @@
 #include "tests/state/MapWorld.h"
 
+#include "builder/MapBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace maptest {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "media/MultiInput.h"
@@ -13,7 +14,6 @@
 #include "state/world/QGD_Panorama.h"
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Ship.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/state/PartyWorld.h"
 
 // A walk on the builder's map under scripted keys: a touch event, a clerk behind a counter,

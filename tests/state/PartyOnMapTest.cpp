@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"
 
 // The party's timer, teleports and loading as the running map sees them.

@@ -1,15 +1,15 @@
 #include "tests/state/PartyWorld.h"
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "media/MultiInput.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
 
 namespace partytest {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/QD_Ground.h"
 #include "state/QGD_System.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "platform/Stream.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;

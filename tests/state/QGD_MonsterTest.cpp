@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_Animation.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
@@ -17,10 +19,8 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {

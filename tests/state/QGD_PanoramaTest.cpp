@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "media/CaldraBoard.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <climits>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/SampleDatabase.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/SampleDatabase.h"
 
 namespace {
 

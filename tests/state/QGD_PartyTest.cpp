@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "media/CaldraBoard.h"
@@ -18,9 +21,6 @@
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {

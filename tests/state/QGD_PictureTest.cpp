@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "builder/EffectsBuilder.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/GoldenPicture.h"
 

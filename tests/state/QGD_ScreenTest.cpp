@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/EffectsBuilder.h"
 #include "state/Random.h"
-#include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/RecordingSonrel.h"

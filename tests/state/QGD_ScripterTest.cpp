@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
 #include "state/QGD_System.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
 
 namespace {
 

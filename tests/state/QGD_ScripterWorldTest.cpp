@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
@@ -17,10 +20,7 @@
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
 // The interpreter on a running map: map events, the party, heroes and the saved state.

@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "media/CaldraBoard.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_System.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <climits>
 #include <set>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/TestUnit.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "tests/fixtures/SampleDatabase.h"
+#include "builder/SampleDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/ImageWriter.h"
+#include "builder/ImageWriter.h"
 #include "tests/state/ScriptDataFixture.h"
 
 namespace {

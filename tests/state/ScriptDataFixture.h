@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Item.h"
 #include "data/QD_Player.h"
 #include "data/QD_Skill.h"
@@ -22,7 +23,6 @@
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
 
 namespace fixtures {
 

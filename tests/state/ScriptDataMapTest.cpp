@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_EventPage.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Event.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
 // The data commands as the running map sees them: pages that react at once, the party sprite,

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
 #include "state/actors/QGD_Monster.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/state/ScriptDataFixture.h"
 
 namespace {

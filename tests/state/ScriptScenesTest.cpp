@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "data/QD_Vocabulary.h"
@@ -14,7 +15,6 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
 namespace {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Animation.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_MonGroup.h"
@@ -22,11 +26,7 @@
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/GraphicsBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
 namespace {
