@@ -20,7 +20,7 @@ class SampleFolder {
  public:
   SampleFolder() {
     TQelDataBase database;
-    fixtures::lantern::writeSampleGame(game, database);
+    builder::lantern::writeSampleGame(game, database);
     folder = game.gameDir().string();
   }
   TGameCommandLine commandLine() const {

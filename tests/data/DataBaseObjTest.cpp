@@ -8,11 +8,13 @@
 #include "builder/DatabaseBuilder.h"
 #include "data/FileHeaders.h"
 #include "data/StreamUtils.h"
+#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
-using fixtures::appendSection;
-using fixtures::databaseHeader;
+using builder::appendSection;
+using builder::databaseHeader;
 using fixtures::hexBytes;
 
 void load(TQelDataBase& database, const std::vector<uint8_t>& file) {
@@ -163,8 +165,8 @@ TEST(DataBase, BuilderDatabaseLoadsBackEqual) {
   std::map<int32_t, std::vector<uint8_t>> expected;
   {
     TQelDataBase source;
-    fixtures::sampleDatabase(source);
-    fixtures::writeDatabase(game, source);
+    builder::sampleDatabase(source);
+    builder::writeDatabase(game, source);
     expected = sectionBytes(source);
   }
   TQelDataBase database;

@@ -26,9 +26,9 @@ void compose(TQelSystemGraphic& graphic, TCaldraBoard& board) {
 
 TEST(WindowPicture, AWindowWithTextMatchesThePictureCheckedByEye) {
   fixtures::GameBuilder game;
-  fixtures::writeBuilderPictures(game);
+  builder::writeBuilderPictures(game);
   TQelSystemGraphic graphic;
-  graphic.LoadImage(fixtures::kBuilderSystem);
+  graphic.LoadImage(builder::kBuilderSystem);
   TCaldraBoard board;
   board.SetSize(160, 56);
   compose(graphic, board);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/QD_Item.h"
 #include "data/QD_Skill.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "data/QD_Status.h"
 #include "data/StreamUtils.h"
 #include "platform/Stream.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "builder/DatabaseBuilder.h"
 #include "data/QD_Music.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

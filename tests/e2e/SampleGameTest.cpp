@@ -15,7 +15,7 @@
 namespace fixtures {
 namespace {
 
-using namespace lantern;
+using namespace builder::lantern;
 
 // Lines without a handler of their own: message lines that the message before them reads, and
 // the lines that close a choice or an inn block.

@@ -19,7 +19,7 @@ namespace fixtures {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace lantern;
+using namespace builder::lantern;
 
 const fs::path kRunner = fs::path(QM_BINARY_DIR) / "bin" / "HeadlessRun";
 const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
@@ -80,7 +80,7 @@ TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
   EXPECT_NE(json.find("\"switchesOn\": [" + std::to_string(kIntroSwitch) + "]"), std::string::npos)
       << json;
   EXPECT_GT(field(json, "framesSinceStart"), 300) << json;
-  EXPECT_EQ(readFile(shot).size() > 0, true);
+  EXPECT_EQ(builder::readFile(shot).size() > 0, true);
 }
 
 // Walks from the square to an event, talks and answers; the state shows what the event did.
@@ -134,7 +134,7 @@ TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
 TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
   const fs::path broken = temp.path() / "broken";
   fs::copy(kSampleGame, broken, fs::copy_options::recursive);
-  writeFile(broken / "QLM_RT.qdb", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'b'});
+  builder::writeFile(broken / "QLM_RT.qdb", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'b'});
   const std::string command = kRunner.string() + " --game " + broken.string() +
                               " --frames 100 -- KPDRMOTA HideTitle Window > " +
                               (temp.path() / "out.txt").string() + " 2>&1";

@@ -82,9 +82,9 @@ bool waitFor(bool (*condition)(), std::chrono::milliseconds limit) {
 
 TEST_F(SonrelBinding, RealLibraryAnswersQueriesAtOnceOnTheOutputDevice) {
   fixtures::TempDir dir;
-  fixtures::writeBytes(dir.path() / "Song.wav",
-                       fixtures::wavBytes(fixtures::sineTone(441, 0.05, 44100, 1), 1, 44100));
-  fixtures::writeBytes(dir.path() / "Tune.mid", fixtures::midiBytes(fixtures::sampleSong(2)));
+  builder::writeBytes(dir.path() / "Song.wav",
+                      builder::wavBytes(builder::sineTone(441, 0.05, 44100, 1), 1, 44100));
+  builder::writeBytes(dir.path() / "Tune.mid", builder::midiBytes(builder::sampleSong(2)));
   const std::string folder = platform::toGameFolder(dir.path());
   LoadSonrel(platform::toGameFolder(kBuiltFolder));
   ASSERT_TRUE(SonrelLibrary);

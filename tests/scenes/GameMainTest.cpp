@@ -27,8 +27,8 @@
 
 namespace {
 
-namespace lantern = fixtures::lantern;
-namespace sample = fixtures::sample;
+namespace lantern = builder::lantern;
+namespace sample = builder::sample;
 
 TGameCommandLine commandLine(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "quillmark");
@@ -162,7 +162,7 @@ TEST_F(SampleGameRun, ABattleTestSetsUpTheTestPartyAndEndsWithTheBattle) {
     TQelTestPlayerItem& cora = *DbSystem->FTestParty->GetOrAdd(2);
     cora.FHero = sample::kCora;
     cora.FLevel = 2;
-    fixtures::writeDatabase(game, database);
+    builder::writeDatabase(game, database);
   }
   TFormQelGameMain form(backend, playing({"BattleTest", "", "Window", "1"}));
   EXPECT_TRUE(form.Run());

@@ -14,7 +14,7 @@
 
 namespace {
 
-using fixtures::Script;
+using builder::Script;
 
 class ScriptedMessageTest : public ::testing::Test {
  protected:

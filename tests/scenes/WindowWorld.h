@@ -13,6 +13,7 @@
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace scenetest {

@@ -15,6 +15,7 @@
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 // The running map of the tests: a game folder with the builder's pictures, the game state with

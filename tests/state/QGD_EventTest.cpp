@@ -15,6 +15,7 @@
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Map.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;
@@ -23,11 +24,11 @@ namespace {
 
 // A script that has more than its end line, so that its event can start.
 TQelEventScriptList someScript() {
-  return fixtures::Script({{12410, 0, {}, "note"}});
+  return builder::Script({{12410, 0, {}, "note"}});
 }
 
 TQelEventItem& addEvent(MapWorld& world, int32_t x, int32_t y) {
-  return fixtures::addEvent(world.file(), x, y, fixtures::kBuilderCharSet);
+  return builder::addEvent(world.file(), x, y, builder::kBuilderCharSet);
 }
 
 // Page n of the event, made with the defaults when missing.
@@ -273,7 +274,7 @@ TEST(GameEventParallel, RunsInItsOwnInterpreterAndStopsWithItsPage) {
   TQelEventItem& event = addEvent(world, 5, 5);
   TQelEventPageItem& parallel = page(event, 1);
   parallel.FTrigger = kTriggerParallel;
-  parallel.FScript = fixtures::Script({{12410, 0, {}, "a"}, {12410, 0, {}, "b"}});
+  parallel.FScript = builder::Script({{12410, 0, {}, "a"}, {12410, 0, {}, "b"}});
   page(event, 2).FScript = someScript();
   requireSwitch(page(event, 2), 1);
   world.enter(0, 0);
@@ -293,12 +294,12 @@ TEST(GameEventParallel, AScriptThatChangesItsOwnPageEndsThereWithoutTouchingFree
   TQelEventItem& event = addEvent(world, 5, 5);
   TQelEventPageItem& parallel = page(event, 1);
   parallel.FTrigger = kTriggerParallel;
-  parallel.FScript = fixtures::Script({{10210, 0, {0, 3, 0, 0}},          // switch 3 on
-                                       {10220, 0, {0, 1, 0, 0, 0, 7}}});  // v1 = 7
+  parallel.FScript = builder::Script({{10210, 0, {0, 3, 0, 0}},          // switch 3 on
+                                      {10220, 0, {0, 1, 0, 0, 0, 7}}});  // v1 = 7
   TQelEventPageItem& after = page(event, 2);
   requireSwitch(after, 3);
   after.FTrigger = kTriggerParallel;
-  after.FScript = fixtures::Script({{10220, 0, {0, 2, 0, 0, 0, 9}}});  // v2 = 9
+  after.FScript = builder::Script({{10220, 0, {0, 2, 0, 0, 0, 9}}});  // v2 = 9
   world.enter(0, 0);
   world.frame();
   TQelgEventItem& changed = world.event(1);

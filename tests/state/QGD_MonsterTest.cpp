@@ -21,6 +21,7 @@
 #include "state/world/QGD_Screen.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
@@ -151,8 +152,8 @@ TEST_F(MonsterTest, TroopTakesPlacementsInOrderWithHiddenMonstersAbsent) {
 
 TEST_F(MonsterTest, BattlerImageIsLoadedHueTurnedOrLeftEmptyWhenMissing) {
   game.writeFile("Monster\\Slime.png",
-                 fixtures::encodePng(fixtures::makeIndexed(24, 16, {{0, 0, 0}, {200, 40, 40}},
-                                                           [](int x, int) { return x % 2; })));
+                 builder::encodePng(builder::makeIndexed(24, 16, {{0, 0, 0}, {200, 40, 40}},
+                                                         [](int x, int) { return x % 2; })));
   monsterData(1).FGraphicName = "Slime";
   monsterData(2).FGraphicName = "Slime";
   monsterData(2).FHue = 120;

@@ -21,6 +21,7 @@
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {
@@ -624,7 +625,7 @@ TEST_F(PartyVehicles, TheAirshipNeverBlocksThePartyNorTheBoatTheParty) {
 
 TEST_F(PartyVehicles, ScriptsWaitWhileThePartyStepsOntoTheBoat) {
   world.enter(4, 5);
-  GameScripter->StartScript(0, fixtures::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
+  GameScripter->StartScript(0, builder::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
   party().FDirection = kDirRight;
   party().BoardOrLeaveVehicle();
   GameScripter->UpdateForeground();
@@ -666,7 +667,7 @@ TEST(PartyPlace, TheSameMapRecentresTheDisplay) {
 
 TEST(PartyPlace, AnotherMapTakesItsMusicPermissionsAndBackdropUpTheTree) {
   PartyWorld world;
-  fixtures::writeMap(world.game, kOtherMapId, world.file());
+  builder::writeMap(world.game, kOtherMapId, world.file());
   TQelMapTreeItem& root = world.treeItem(0);
   root.FMusicMode = 2;
   root.FMusic.FName = "Root";
@@ -700,7 +701,7 @@ TEST(PartyPlace, AnotherMapTakesItsMusicPermissionsAndBackdropUpTheTree) {
 TEST(PartyPlace, AMapTreeWhoseParentsRunInACircleEndsTheWalk) {
   PartyWorld world;
   world.treeItem(kMapId).FParent = kOtherMapId;
-  fixtures::writeMap(world.game, kOtherMapId, world.file());
+  builder::writeMap(world.game, kOtherMapId, world.file());
   world.enter(3, 5);
   party().SetPosition(kOtherMapId, 2, 2);
   EXPECT_EQ(party().FMapId, kOtherMapId);

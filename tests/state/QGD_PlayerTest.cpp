@@ -12,11 +12,13 @@
 #include "state/Random.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Screen.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 #include "tests/fixtures/TestUnit.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using fixtures::FakeTroop;
 using fixtures::hexBytes;
 using fixtures::loadRecord;

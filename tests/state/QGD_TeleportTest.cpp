@@ -11,6 +11,8 @@
 #include "state/QGD_System.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Map.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 
 namespace {
 

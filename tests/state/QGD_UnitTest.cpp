@@ -10,11 +10,13 @@
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/world/QGD_Teleport.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 #include "tests/fixtures/TestUnit.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 
 using fixtures::TestUnit;
 

@@ -15,12 +15,14 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/state/MapWorld.h"
 
 namespace {
 
-using fixtures::Script;
-using fixtures::ScriptLine;
+using builder::Script;
+using builder::ScriptLine;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
