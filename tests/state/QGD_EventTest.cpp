@@ -162,6 +162,28 @@ TEST(GameEventPage, APageChangeResetsTheDirectionOnlyOfAStandingEvent) {
   EXPECT_EQ(running.FDirection, kDirUp) << "same direction and pattern as the page before";
 }
 
+TEST(GameEventPage, AFacingBeyondTheFourSheetRowsStandsForDown) {
+  // The sprite row drawn is the facing; rows past 3 belong to another character of the sheet.
+  const struct {
+    uint8_t stored;
+    uint8_t facing;
+  } cases[] = {{kDirUp, kDirUp},     {kDirRight, kDirRight},  {kDirDown, kDirDown},
+               {kDirLeft, kDirLeft}, {kDirUpRight, kDirDown}, {kDirUpLeft, kDirDown},
+               {200, kDirDown}};
+  for (const auto& c : cases) {
+    for (const uint8_t animation : {0, 4}) {  // free, and the facing locked
+      MapWorld world;
+      TQelEventPageItem& shown = page(addEvent(world, 5, 5), 1);
+      shown.FDirection = c.stored;
+      shown.FAnimType = animation;
+      world.enter(0, 0);
+      const TQelgEventItem& event = world.event(1);
+      EXPECT_EQ(event.FFacing, c.facing) << int(c.stored) << " animation " << int(animation);
+      EXPECT_EQ(event.FDirection, c.facing) << int(c.stored) << " animation " << int(animation);
+    }
+  }
+}
+
 TEST(GameEventStart, AScriptOfOnlyItsEndNeverStarts) {
   MapWorld world;
   page(addEvent(world, 5, 5), 1).FTrigger = kTriggerAutorun;
