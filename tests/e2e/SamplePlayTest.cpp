@@ -93,7 +93,7 @@ struct Errand {
   const char* switches;
 };
 
-TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
+TEST_F(SamplePlay, TheChestTheInnAndTheElderDoWhatTheySay) {
   const std::string welcome = "120 enter\n150 enter\n180 enter\n210 enter\n";
   const std::vector<Errand> errands{
       {"chest",
@@ -104,6 +104,10 @@ TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
        "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
        "520 enter\n700 enter\n740 enter\n780 enter\n",
        900, kStartGold - kInnPrice, "\"items\": {}", "[1]"},
+      // Up onto the row of the elder, left until he stands in the way; talk, answer the first
+      // choice and close his reply: what follows the choice turns his switch on.
+      {"elder", "270 up 1\n300 left 50\n380 enter\n460 enter\n540 enter\n", 700, kStartGold,
+       "\"items\": {}", "[1, 2]"},
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
