@@ -4,12 +4,13 @@
 
 #include <chrono>
 
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using fixtures::kBlockEndCode;
 
 // A loop of branches on a switch and a variable, labels, a jump and comments.
 TQelEventScriptList busyLoop() {
-  return fixtures::Script({
+  return builder::Script({
       {12210, 0},                   // loop
       {12010, 1, {0, 1, 0}},        //   if switch 1 is on
       {12110, 2, {1}},              //     label 1

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/Catalog.h"
 #include "data/QD_Animation.h"
 #include "data/QD_Attrib.h"
@@ -17,7 +18,7 @@
 #include "data/QD_Skill.h"
 #include "data/QD_Status.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "media/CaldraBoard.h"
@@ -18,10 +21,8 @@
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedGlobal.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {
@@ -626,7 +627,7 @@ TEST_F(PartyVehicles, TheAirshipNeverBlocksThePartyNorTheBoatTheParty) {
 
 TEST_F(PartyVehicles, ScriptsWaitWhileThePartyStepsOntoTheBoat) {
   world.enter(4, 5);
-  GameScripter->StartScript(0, fixtures::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
+  GameScripter->StartScript(0, builder::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
   party().FDirection = kDirRight;
   party().BoardOrLeaveVehicle();
   GameScripter->UpdateForeground();
@@ -668,7 +669,7 @@ TEST(PartyPlace, TheSameMapRecentresTheDisplay) {
 
 TEST(PartyPlace, AnotherMapTakesItsMusicPermissionsAndBackdropUpTheTree) {
   PartyWorld world;
-  fixtures::writeMap(world.game, kOtherMapId, world.file());
+  builder::writeMap(world.game, kOtherMapId, world.file());
   TQelMapTreeItem& root = world.treeItem(0);
   root.FMusicMode = 2;
   root.FMusic.FName = "Root";
@@ -702,7 +703,7 @@ TEST(PartyPlace, AnotherMapTakesItsMusicPermissionsAndBackdropUpTheTree) {
 TEST(PartyPlace, AMapTreeWhoseParentsRunInACircleEndsTheWalk) {
   PartyWorld world;
   world.treeItem(kMapId).FParent = kOtherMapId;
-  fixtures::writeMap(world.game, kOtherMapId, world.file());
+  builder::writeMap(world.game, kOtherMapId, world.file());
   world.enter(3, 5);
   party().SetPosition(kOtherMapId, 2, 2);
   EXPECT_EQ(party().FMapId, kOtherMapId);

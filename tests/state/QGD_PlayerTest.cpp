@@ -5,18 +5,21 @@
 #include <set>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "data/Catalog.h"
+#include "data/StreamUtils.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 #include "tests/fixtures/TestUnit.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using fixtures::FakeTroop;
 using fixtures::hexBytes;
 using fixtures::loadRecord;

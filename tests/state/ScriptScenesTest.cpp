@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "data/QD_Vocabulary.h"
@@ -15,13 +16,14 @@
 #include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/state/MapWorld.h"
 
 namespace {
 
-using fixtures::Script;
-using fixtures::ScriptLine;
+using builder::Script;
+using builder::ScriptLine;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
