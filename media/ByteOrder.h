@@ -39,12 +39,11 @@ inline void writeLe64(uint8_t* bytes, uint64_t value) {
   writeLittleEndian(bytes, value);
 }
 
+// Byte by byte rather than through a resize, which g++ 12 misreads as an overflow when inlined.
 inline void appendLe16(std::vector<uint8_t>& bytes, uint16_t value) {
-  bytes.resize(bytes.size() + 2);
-  writeLe16(bytes.data() + bytes.size() - 2, value);
+  for (int shift = 0; shift < 16; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 inline void appendLe32(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.resize(bytes.size() + 4);
-  writeLe32(bytes.data() + bytes.size() - 4, value);
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
