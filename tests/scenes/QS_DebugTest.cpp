@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Switch.h"
 #include "media/CaldraDraw.h"
@@ -14,7 +15,6 @@
 #include "state/actors/QGD_Monster.h"
 #include "state/world/QGD_Map.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/scenes/FieldWorld.h"
 
 namespace {
@@ -92,11 +92,11 @@ class DebugSceneTest : public testing::Test {
 
 TEST_F(DebugSceneTest, ASwitchAndAVariableEditedByKeysTakeEffectOnTheFieldAtOnce) {
   TQelMap& map = *world.maps[1];
-  TQelEventItem& byFlag = fixtures::addEvent(map, 1, 1, fixtures::kBuilderCharSet);
+  TQelEventItem& byFlag = builder::addEvent(map, 1, 1, builder::kBuilderCharSet);
   TQelEventPageItem& flagPage = *byFlag.FPages.GetOrAdd(2);
   flagPage.FCondition.FFlags = TQelEventCondition::kSwitchA;
   flagPage.FCondition.FSwitchA = 3;
-  TQelEventItem& byCount = fixtures::addEvent(map, 2, 1, fixtures::kBuilderCharSet);
+  TQelEventItem& byCount = builder::addEvent(map, 2, 1, builder::kBuilderCharSet);
   TQelEventPageItem& countPage = *byCount.FPages.GetOrAdd(2);
   countPage.FCondition.FFlags = TQelEventCondition::kVariable;
   countPage.FCondition.FVariable = 2;
