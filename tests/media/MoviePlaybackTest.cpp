@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "media/CaldraDraw.h"
 #include "platform/GamePath.h"
@@ -95,6 +96,34 @@ TEST_F(MoviePlayback, EveryPictureIsShownAtItsTimeOverItsRectangleAtEitherWindow
     EXPECT_GT(local.backend.movieSoundPeak(), 4000);
     EXPECT_FALSE(local.draw.FMoviePlaying);
     EXPECT_FALSE(local.backend.movieSoundOpen());
+  }
+}
+
+TEST(MoviePlace, TheMoviesRectangleFollowsThePresentationRectangle) {
+  const struct {
+    TScreenMode mode;
+    bool zoom;
+    std::vector<HeadlessBackend::Size> offered;
+    TRect movie;
+    TRect expected;
+  } cases[] = {
+      {smWindow, true, {{320, 240}, {640, 480}}, {0, 0, 320, 240}, {0, 0, 640, 480}},
+      {smWindow, true, {{320, 240}, {640, 480}}, {80, 60, 240, 180}, {160, 120, 480, 360}},
+      {smWindow, false, {{320, 240}, {640, 480}}, {80, 60, 240, 180}, {80, 60, 240, 180}},
+      {smFullScreen, false, {{320, 240}, {640, 480}}, {10, 20, 110, 70}, {10, 20, 110, 70}},
+      {smFullScreen, false, {{640, 480}}, {0, 0, 320, 240}, {160, 120, 480, 360}},
+      {smFullScreen, true, {{640, 480}}, {10, 20, 110, 70}, {20, 40, 220, 140}},
+  };
+  for (const auto& c : cases) {
+    HeadlessBackend backend;
+    backend.setOfferedModes(c.offered);
+    TCaldraDraw draw(backend);
+    draw.SetScreenMode(c.mode);
+    draw.SetScreenZoom(c.zoom);
+    draw.Initialize();
+    draw.FMovieRect = c.movie;
+    EXPECT_EQ(draw.PlaceVideoWindow(), c.expected)
+        << c.movie.Left << "," << c.movie.Top << " zoom " << c.zoom;
   }
 }
 
