@@ -19,8 +19,7 @@ class TQelFieldScene : public TQelScene {
   void Update();
   void Draw() override;
 
-  // The battle scene is not there yet: the request is kept and the battle ends at once with
-  // result 3 (ended), so the script goes on.
+  // Hands the request to the battle scene, announces the battle and erases the field.
   void StartBattle(const TBattleRequest& Request);
   void RestAtInn();
   void CheckGameOver();
@@ -38,8 +37,6 @@ class TQelFieldScene : public TQelScene {
   int32_t FTeleportY = 0;
   bool FForceDraw = false;
 
-  // Battles asked for, in order, until the battle scene plays them.
-  std::vector<TBattleRequest> FBattleRequests;
   // Scene numbers asked for whose scenes are not there yet; the field stays.
   std::vector<uint8_t> FRefusedScenes;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -165,12 +166,38 @@ class TQelBattleScene : public TQelScene {
   bool FEnding = false;
 
  private:
+  // One command of a command window and its colour.
+  struct TCommandEntry {
+    std::string Text;
+    int Colour;
+  };
+
   // The windows in the order they are updated and drawn.
   std::vector<TQelWindow*> Windows() const;
-  void OpenCommandWindow(TQelWindow& Window, int X, int Count);
+  void UpdatePartyCommand();
+  void UpdateHeroCommand();
+  // The command under the hero command cursor; false when its choice was cancelled.
+  bool ChooseHeroCommand();
+  void UpdateTurn();
+  // Ticks the timer; true when this tick made it run out.
+  bool TimerRanOut();
+  // Polls the input and runs one battle frame.
+  void PumpFrame();
+  void OpenCommandWindow(TQelWindow& Window, int X, const std::vector<TCommandEntry>& Entries);
+  // Moves the three command windows by Step pixels a frame from the given places, 9 frames.
+  void Slide(int PartyX, int StatusX, int HeroX, int Step);
+  // Runs frames until decision (true) or cancel (false); the window is hidden either way.
+  bool ChooseTarget(TQelWindow& Window);
+  // Runs a skill or item list until TakeEntry settles an entry on decision (true) or the list
+  // is cancelled (false); the list is hidden either way.
+  bool ChooseFromList(TQelWindow& List, const std::function<bool()>& TakeEntry);
+  // The buzzer for an entry that cannot be used, else its target choice.
+  bool TakeListEntry(TQelWindow& List, bool Usable, const std::function<bool()>& ChooseTargetOf);
   // Runs frames while the global message window shows a page.
   void WaitForMessagePage();
-  bool TimerRanOut();
+  // The counters, the field's events, music and picture after a battle that does not end the
+  // game.
+  void ReturnToField(int32_t Result);
 };
 
 extern TQelBattleScene* BattleScene;
