@@ -2,7 +2,9 @@
 
 #include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/QGD_System.h"
 
 namespace {
 
@@ -73,7 +75,6 @@ void TSceneLink::MessagePoolAdd(const std::string& Text) {
 }
 
 void TSceneLink::StartBattle(const TBattleRequest& Request) {
-  FBattleResultCell = Request.FResultCell;
   FieldScene->StartBattle(Request);
 }
 
@@ -102,12 +103,28 @@ void TSceneLink::ShowScreen(int32_t Transition) {
 }
 
 void TSceneLink::FadeOut(int32_t Step) {
-  // The battle scene fades itself once it is there; until then the field is the scene.
-  FieldScene->FadeOut(Step);
+  if (GameSystem->FScene == kSceneBattle) {
+    BattleScene->FadeOut(Step);
+  } else {
+    FieldScene->FadeOut(Step);
+  }
 }
 
 int32_t TSceneLink::ScreenBrightness() {
   return GameDraw->FBoard->FBrightness;
+}
+
+TResultCell TSceneLink::BattleResultCell() {
+  return BattleScene->FResultCell;
+}
+
+void TSceneLink::SetBattleBackdrop(const std::string& Name) {
+  BattleScene->FBackdropName = Name;
+  BattleScene->LoadBackdrop();
+}
+
+void TSceneLink::AbortBattle() {
+  BattleScene->Abort();
 }
 
 void TSceneLink::SetShopRequest(const TShopRequest& Request) {

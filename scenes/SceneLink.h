@@ -7,8 +7,7 @@
 
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
-// once: no battle is fought (the result cell reads 3, ended), no shop trades (1). The field's
-// services are the field scene's.
+// once: no shop trades (1). The field's and the battle's services are their scenes'.
 class TSceneLink : public SceneServices {
  public:
   bool MessageIsVisible() override;
@@ -41,14 +40,12 @@ class TSceneLink : public SceneServices {
   // No movie player yet: nothing is played.
   bool PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
 
-  TResultCell BattleResultCell() override { return FBattleResultCell; }
-  void SetBattleBackdrop(const std::string&) override {}
-  void AbortBattle() override {}
+  // The battle's services, answered by the battle scene.
+  TResultCell BattleResultCell() override;
+  void SetBattleBackdrop(const std::string& Name) override;
+  void AbortBattle() override;
 
   void SetShopRequest(const TShopRequest& Request) override;
   void SetNameRequest(const TNameRequest&) override {}
   void SetSaveFromField() override {}
-
- private:
-  TResultCell FBattleResultCell;
 };
