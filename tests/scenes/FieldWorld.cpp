@@ -30,6 +30,7 @@ FieldWorld::FieldWorld() {
   pool.create();
   window.create();
   field.create();
+  battle.create();
   GameScenes = &link;
   TestPlayMode = false;
   GameSystem->FScene = kSceneField;

@@ -11,6 +11,7 @@
 #include "data/QD_MapTree.h"
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
@@ -49,6 +50,7 @@ class FieldWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelBattleScene> battle{BattleScene};
   TSceneLink link;
   std::map<int32_t, std::unique_ptr<TQelMap>> maps;
 

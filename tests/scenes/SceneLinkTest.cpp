@@ -1,12 +1,14 @@
-// The scene link answers the running state from the real message window and queue, and the
-// scenes still to come answer as refused or cancelled ones.
+// The scene link answers the running state from the real message window and queue and the
+// battle scene, and the scenes still to come answer as refused or cancelled ones.
 #include "scenes/SceneLink.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "scenes/battle/QS_Battle.h"
 #include "state/QGD_System.h"
+#include "state/actors/QGD_PartyInfo.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
@@ -46,16 +48,30 @@ TEST_F(SceneLinkTest, MessageCallsReachTheWindowAndTheQueue) {
   EXPECT_TRUE(scenes.MessagePoolIsEmpty());
 }
 
-TEST_F(SceneLinkTest, ABattleWithoutItsSceneEndsAtOnceAndAShopTradesNothing) {
-  GameSystem->FScene = kSceneMenu;
-  scenes.MessageOpen();
-  TBattleRequest battle;
-  battle.FResultCell = anchor.CellAt(0);
-  scenes.StartBattle(battle);
-  EXPECT_EQ(branch[0], 3);
-  EXPECT_TRUE(scenes.BattleResultCell().Holds(3));
-  EXPECT_EQ(scenes.MessageCloseState(), 1);
+TEST_F(SceneLinkTest, TheBattleServicesReachTheBattleScene) {
+  BattleScene->FResultCell = anchor.CellAt(0);
+  scenes.BattleResultCell().Set(4);
+  EXPECT_EQ(branch[0], 4);
+  BattleScene->FBackdropName = "Old";
+  scenes.SetBattleBackdrop("");
+  EXPECT_EQ(BattleScene->FBackdropName, "");
+  EXPECT_EQ(BattleScene->FBackdrop->FWidth, 320);
+  EXPECT_EQ(BattleScene->FBackdrop->FHeight, 160);
+}
 
+TEST_F(SceneLinkTest, TheEndBattleCommandOutsideABattleChangesNothing) {
+  // The cell of a battle fought earlier is still held by the scene.
+  BattleScene->FResultCell = anchor.CellAt(0);
+  for (uint8_t scene : {kSceneField, kSceneBattle}) {
+    GameSystem->FScene = scene;
+    scenes.AbortBattle();
+    EXPECT_EQ(branch[0], 0xEE) << int{scene};
+    EXPECT_EQ(GameSystem->FScene, scene);
+    EXPECT_EQ(GamePartyInfo->FBattles, 0);
+  }
+}
+
+TEST_F(SceneLinkTest, AShopTradesNothingYet) {
   TShopRequest shop;
   shop.FResultFlag = anchor.CellAt(0);
   scenes.SetShopRequest(shop);

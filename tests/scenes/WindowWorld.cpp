@@ -18,6 +18,7 @@ WindowWorld::WindowWorld() {
   pool.create();
   window.create();
   field.create();
+  battle.create();
   GameScenes = &link;
   TestPlayMode = false;
   sonrel.clear();

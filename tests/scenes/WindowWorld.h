@@ -8,6 +8,7 @@
 #include "media/CaldraBoard.h"
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
@@ -45,6 +46,7 @@ struct WindowWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelBattleScene> battle{BattleScene};
   TSceneLink link;
   std::unique_ptr<fixtures::StandInParty> party;
 };
