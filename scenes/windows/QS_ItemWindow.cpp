@@ -1,18 +1,13 @@
 #include "scenes/windows/QS_ItemWindow.h"
 
 #include "data/QD_Item.h"
-#include "scenes/windows/QS_ListLayout.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
-
-TQelItemWindow::TQelItemWindow() : FHelpWindow(std::make_unique<TQelHelpWindow>()) {}
-
-TQelItemWindow::~TQelItemWindow() = default;
 
 void TQelItemWindow::Open(int32_t HeroId) {
   FHeroId = HeroId;
   FColumns = 2;
-  OpenHelpLine(*FHelpWindow);
+  OpenHelpLine();
   if (InMenu())
     OpenAt(0, 32, 320, 208, false);
   else
@@ -37,21 +32,6 @@ void TQelItemWindow::DrawItem(int X, int Y, int Index) {
   const int32_t id = GamePartyInfo->GetItemIdAt(Index);
   const bool usable =
       FHeroId <= 0 ? GamePartyInfo->CanUseItem(id) : GamePlayer->GetHero(FHeroId).CanUseItem(id);
-  DrawListEntry(*this, X, Y, DbItem->GetByID(id).FName,
-                FormatNumber(": %2d", GamePartyInfo->GetItemCountAt(Index)), usable);
-}
-
-void TQelItemWindow::Hide() {
-  FHelpWindow->Hide();
-  TQelWindow::Hide();
-}
-
-void TQelItemWindow::Update() {
-  TQelWindow::Update();
-  if (IsOpen()) UpdateHelp();
-}
-
-void TQelItemWindow::Draw() {
-  TQelWindow::Draw();
-  FHelpWindow->Draw();
+  DrawEntry(X, Y, DbItem->GetByID(id).FName,
+            FormatNumber(": %2d", GamePartyInfo->GetItemCountAt(Index)), usable);
 }

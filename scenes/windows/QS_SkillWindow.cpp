@@ -4,7 +4,6 @@
 
 #include "data/QD_Skill.h"
 #include "data/QD_Vocabulary.h"
-#include "scenes/windows/QS_ListLayout.h"
 #include "state/actors/QGD_Player.h"
 
 namespace {
@@ -15,16 +14,14 @@ constexpr int kMpTerm = 130;
 
 }  // namespace
 
-TQelSkillWindow::TQelSkillWindow()
-    : FHelpWindow(std::make_unique<TQelHelpWindow>()),
-      FStatusWindow(std::make_unique<TQelWindow>()) {}
+TQelSkillWindow::TQelSkillWindow() : FStatusWindow(std::make_unique<TQelWindow>()) {}
 
 TQelSkillWindow::~TQelSkillWindow() = default;
 
 void TQelSkillWindow::Open(int32_t HeroId) {
   FHeroId = HeroId;
   FColumns = 2;
-  OpenHelpLine(*FHelpWindow);
+  OpenHelpLine();
   if (InMenu()) {
     FStatusWindow->OpenAt(0, 32, 320, 32, false);
     DrawStatusLine();
@@ -73,22 +70,15 @@ void TQelSkillWindow::DrawItem(int X, int Y, int Index) {
   const int32_t id = hero.GetSkillAt(Index);
   const TQelSkillItem& skill = DbSkill->GetByID(id);
   const int32_t cost = hero.HalvesMpCost() ? (skill.FMpCost + 1) / 2 : skill.FMpCost;
-  DrawListEntry(*this, X, Y, skill.FName, FormatNumber("-%3d", cost), hero.CanUseSkill(id));
-}
-
-void TQelSkillWindow::Hide() {
-  FHelpWindow->Hide();
-  FStatusWindow->Hide();
-  TQelWindow::Hide();
-}
-
-void TQelSkillWindow::Update() {
-  TQelWindow::Update();
-  if (IsOpen()) UpdateHelp();
+  DrawEntry(X, Y, skill.FName, FormatNumber("-%3d", cost), hero.CanUseSkill(id));
 }
 
 void TQelSkillWindow::Draw() {
-  TQelWindow::Draw();
-  FHelpWindow->Draw();
+  TQelListWindow::Draw();
   FStatusWindow->Draw();
+}
+
+void TQelSkillWindow::Hide() {
+  FStatusWindow->Hide();
+  TQelListWindow::Hide();
 }

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "scenes/windows/QS_HelpWindow.h"
+#include "scenes/windows/QS_ListWindow.h"
 
 // One hero's skills, two entries a row with their MP costs, under a help line that describes
 // the skill in focus; in the menu also the hero's status line between the two. Skills the hero
 // cannot use now are greyed; the scene that opened it reads the choice.
-class TQelSkillWindow : public TQelWindow {
+class TQelSkillWindow : public TQelListWindow {
  public:
   TQelSkillWindow();
   ~TQelSkillWindow() override;
@@ -18,15 +18,13 @@ class TQelSkillWindow : public TQelWindow {
   int32_t SelectedSkillId() const;
   // The cursor onto that skill; a skill the hero does not know leaves it.
   void SelectSkill(int32_t SkillId);
-  void UpdateHelp();
+  void UpdateHelp() override;
 
   void DrawItem(int X, int Y, int Index) override;
-  void Hide() override;
-  void Update() override;
   void Draw() override;
+  void Hide() override;
 
   int32_t FHeroId = 0;
-  std::unique_ptr<TQelHelpWindow> FHelpWindow;
   std::unique_ptr<TQelWindow> FStatusWindow;
 
  private:
