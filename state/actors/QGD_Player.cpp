@@ -436,8 +436,9 @@ void TQelgPlayerItem::LoseExp(int32_t N) {
 }
 
 void TQelgPlayerItem::LevelUp(int32_t N, bool ShowMessages) {
-  GainExp(ClampTo(int64_t{GetExpForLevel(LevelInRange(int64_t{FLevel} + N))} - FExp, INT32_MIN,
-                  INT32_MAX),
+  // Past the final level the curve can ask less than the hero holds; a level-up never takes
+  // experience away.
+  GainExp(ClampTo(int64_t{GetExpForLevel(LevelInRange(int64_t{FLevel} + N))} - FExp, 0, INT32_MAX),
           ShowMessages);
 }
 
