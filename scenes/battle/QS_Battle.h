@@ -14,8 +14,10 @@
 #include "state/SceneServices.h"
 
 class TQelItemWindow;
+class TQelSkillItem;
 class TQelSkillWindow;
 class TQelgPlayerItem;
+class TQelgUnitActItem;
 class TQelgUnitItem;
 
 // Raised to leave the battle from any depth of its blocking loops; the scene's update catches it.
@@ -198,6 +200,31 @@ class TQelBattleScene : public TQelScene {
   // The counters, the field's events, music and picture after a battle that does not end the
   // game.
   void ReturnToField(int32_t Result);
+
+  // The actions' own steps.
+  // Each target of the action in turn: a party slot, the party in slot order, a troop index or
+  // the troop in troop order; a slot or index that names nobody is passed over.
+  static void ForEachTarget(const TQelgUnitActItem& Action,
+                            const std::function<void(TQelgUnitItem&)>& Apply);
+  // Where the troop draws an action's animation: the troop index, -1 every monster, -2 none.
+  static int32_t AnimationTarget(const TQelgUnitActItem& Action);
+  // The miss chance in percent once the target's speed against the user's, its evasion and
+  // whether it can act at all are weighed in.
+  static double WeighMiss(TQelgUnitItem& User, TQelgUnitItem& Target, double Miss);
+  // The MP of an attack or a skill, halved (rounding up) by equipment that halves MP costs.
+  static void PayMp(TQelgUnitItem& Unit, int32_t Cost);
+  // Runs frames while the troop's battle animation plays.
+  void WaitForAnimation();
+  // An effect's message on the line FMessageLine once the lines from it down are emptied and
+  // four frames have passed.
+  void ShowEffectLine(const std::string& Text);
+  // How a skill's effect on one target ended: silently (the target was found fallen), with
+  // nothing done, or with something done and shown.
+  enum class TEffectOutcome { kSilent, kFailed, kSucceeded };
+  TEffectOutcome HelpAlly(TQelgUnitItem& Target, const TQelSkillItem& Skill, int32_t Effect,
+                          int32_t Hit);
+  TEffectOutcome HarmEnemy(TQelgUnitItem& User, TQelgUnitItem& Target, const TQelSkillItem& Skill,
+                           int32_t Effect, int32_t Hit);
 };
 
 extern TQelBattleScene* BattleScene;
