@@ -208,6 +208,11 @@ void BattleWorld::fightUntilAsked(int maxFrames) {
   stopWhenAsked_ = false;
 }
 
+void BattleWorld::act(const std::function<void()>& operation, int maxFrames) {
+  drawLimit_ = draws_ + maxFrames;
+  operation();
+}
+
 std::vector<std::string> BattleWorld::played(const std::string& call) const {
   std::vector<std::string> names;
   for (const std::string& made : field.sonrel.calls()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class BattleWorld {
   void fight(int maxFrames = 3000);
   // Runs passes until the battle asks for a choice with no key left to press.
   void fightUntilAsked(int maxFrames = 3000);
+  // Runs one of the scene's blocking operations (an action, an effect) with the battle's frames
+  // counted from now; raises std::runtime_error after that many drawn frames.
+  void act(const std::function<void()>& operation, int maxFrames = 3000);
   // The battle asks the player for something now.
   bool asking() const;
   // The sounds and the music played so far, by file name without folder and extension.
