@@ -38,6 +38,31 @@ void writeTerms() {
                                                    {8, "Found"},
                                                    {9, "."},
                                                    {10, " found."},
+                                                   {11, " attacks!"},
+                                                   {12, "Critical hit!"},
+                                                   {13, "A painful blow!"},
+                                                   {14, " defends."},
+                                                   {15, " watches."},
+                                                   {16, " charges up."},
+                                                   {17, " explodes!"},
+                                                   {18, " runs away."},
+                                                   {19, " changes!"},
+                                                   {20, " dmg"},
+                                                   {21, " is unhurt."},
+                                                   {22, " hurt"},
+                                                   {23, " holds firm."},
+                                                   {24, " resists."},
+                                                   {25, " is unaffected."},
+                                                   {26, " ignores it."},
+                                                   {27, " dodges!"},
+                                                   {28, " used"},
+                                                   {29, " restored"},
+                                                   {30, " up"},
+                                                   {31, " down"},
+                                                   {32, " drained"},
+                                                   {33, " lost"},
+                                                   {34, " resists more"},
+                                                   {35, " resists less"},
                                                    {95, "G"},
                                                    {101, "Fight"},
                                                    {102, "Auto"},
@@ -46,17 +71,25 @@ void writeTerms() {
                                                    {105, "Defend"},
                                                    {106, "Item"},
                                                    {107, "Skill"},
+                                                   {124, "HP"},
+                                                   {125, "MP"},
                                                    {126, "Normal"},
                                                    {129, "HP"},
-                                                   {130, "MP"}};
+                                                   {130, "MP"},
+                                                   {132, "Attack"},
+                                                   {133, "Defense"},
+                                                   {134, "Spirit"},
+                                                   {135, "Agility"}};
   for (const auto& [id, text] : terms) DbVocabulary->FTerms[id] = text;
 }
 
 void writeSounds() {
   // The system sounds and music by their slots: cursor, decision, cancel, buzzer, battle
-  // start, escape; title, battle, victory, ..., game over.
-  const char* sounds[] = {"Cursor", "Decide", "Cancel", "Buzzer", "Start", "Escape"};
-  for (int k = 0; k < 6; ++k) DbSystem->FSounds[k]->FName = sounds[k];
+  // start, escape, enemy attack, enemy damaged, ally damaged, evasion, defeated, item; title,
+  // battle, victory, ..., game over.
+  const char* sounds[] = {"Cursor", "Decide", "Cancel", "Buzzer", "Start",  "Escape",
+                          "Blow",   "Struck", "Hurt",   "Evade",  "Felled", "Chime"};
+  for (int k = 0; k < 12; ++k) DbSystem->FSounds[k]->FName = sounds[k];
   DbSystem->FMusic[1]->FName = "BattleTheme";
   DbSystem->FMusic[2]->FName = "Fanfare";
   DbSystem->FMusic[7]->FName = "Lament";

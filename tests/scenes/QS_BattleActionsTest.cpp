@@ -12,8 +12,6 @@
 #include "data/QD_Player.h"
 #include "data/QD_Skill.h"
 #include "data/QD_Status.h"
-#include "data/QD_System.h"
-#include "data/QD_Vocabulary.h"
 #include "scenes/battle/QS_Battle.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
@@ -59,22 +57,6 @@ constexpr int32_t kVenom = 6;       // one enemy, poisons
 constexpr int32_t kSnare = 7;       // one enemy, poisons, subject to evasion (failure kind 3)
 constexpr int32_t kBeacon = 8;      // switch skill: switch 8
 constexpr int32_t kLeechSting = 9;  // drains HP, power 0, and poisons
-
-void writeActionTerms() {
-  const std::pair<int32_t, const char*> terms[] = {
-      {11, " attacks!"},     {12, "Critical hit!"}, {13, "A painful blow!"},
-      {14, " defends."},     {15, " watches."},     {16, " charges up."},
-      {17, " explodes!"},    {18, " runs away."},   {19, " changes!"},
-      {20, " dmg"},          {21, " is unhurt."},   {22, " hurt"},
-      {23, " holds firm."},  {24, " resists."},     {25, " is unaffected."},
-      {26, " ignores it."},  {27, " dodges!"},      {28, " used"},
-      {29, " restored"},     {30, " up"},           {31, " down"},
-      {32, " drained"},      {33, " lost"},         {34, " resists more"},
-      {35, " resists less"}, {124, "HP"},           {125, "MP"},
-      {132, "Attack"},       {133, "Defense"},      {134, "Spirit"},
-      {135, "Agility"}};
-  for (const auto& [id, text] : terms) DbVocabulary->FTerms[id] = text;
-}
 
 TQelStatusItem& condition(int32_t id, const char* name, int32_t priority) {
   TQelStatusItem& made = *DbStatus->GetOrAdd(id);
@@ -198,12 +180,9 @@ class BattleActionTest : public ::testing::Test {
     world.addMonster(kSlime, {"Slime", 900, 50});
     world.addMonster(kBat, {"Bat", 40, 50});
     world.setGroup(kGroup, {kSlime, kSlime});
-    writeActionTerms();
     writeConditions();
     writeItems();
     writeSkills();
-    const char* sounds[] = {"Blow", "Struck", "Hurt", "Evade", "Felled", "Chime"};
-    for (int k = 0; k < 6; ++k) DbSystem->FSounds[6 + k]->FName = sounds[k];
     for (int32_t hero : {kAnn, kBo}) {
       setParam(hero, 0, 999);
       setParam(hero, 1, 99);
