@@ -90,6 +90,7 @@ void forEachMonster(Action action) {
   for (int32_t i = 0; i < GameMonster->Count(); ++i) action(GameMonster->GetMember(i));
 }
 
+// A troop's rewards are summed wide: a group may place any number of monsters.
 int32_t toInt32(int64_t Value) {
   return static_cast<int32_t>(std::min<int64_t>(Value, std::numeric_limits<int32_t>::max()));
 }
