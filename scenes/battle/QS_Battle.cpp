@@ -47,6 +47,8 @@ enum : int32_t {
   kTermItemFound = 10,
   kTermCurrency = 95,
   kTermFight = 101,
+  kTermAuto = 102,
+  kTermEscape = 103,
   kTermAttack = 104,
   kTermDefend = 105,
   kTermItem = 106,
@@ -358,10 +360,9 @@ void TQelBattleScene::OpenPartyCommand() {
   FStatusWindow->Fill();
   FStatusWindow->FX = 76;
   FStatusWindow->SetCursorShown(false);
-  OpenCommandWindow(*FPartyCommandWindow, 0,
-                    {{term(kTermFight), 0},
-                     {term(kTermFight + 1), 0},
-                     {term(kTermFight + 2), FEscapeAllowed ? 0 : 3}});
+  OpenCommandWindow(
+      *FPartyCommandWindow, 0,
+      {{term(kTermFight), 0}, {term(kTermAuto), 0}, {term(kTermEscape), FEscapeAllowed ? 0 : 3}});
   FState = kStatePartyCommand;
 }
 
