@@ -47,6 +47,8 @@ enum : int32_t {
   kTermItemFound = 10,
   kTermCurrency = 95,
   kTermFight = 101,
+  kTermAuto = 102,
+  kTermEscape = 103,
   kTermAttack = 104,
   kTermDefend = 105,
   kTermItem = 106,
@@ -90,6 +92,7 @@ void forEachMonster(Action action) {
   for (int32_t i = 0; i < GameMonster->Count(); ++i) action(GameMonster->GetMember(i));
 }
 
+// A troop's rewards are summed wide: a group may place any number of monsters.
 int32_t toInt32(int64_t Value) {
   return static_cast<int32_t>(std::min<int64_t>(Value, std::numeric_limits<int32_t>::max()));
 }
@@ -357,10 +360,9 @@ void TQelBattleScene::OpenPartyCommand() {
   FStatusWindow->Fill();
   FStatusWindow->FX = 76;
   FStatusWindow->SetCursorShown(false);
-  OpenCommandWindow(*FPartyCommandWindow, 0,
-                    {{term(kTermFight), 0},
-                     {term(kTermFight + 1), 0},
-                     {term(kTermFight + 2), FEscapeAllowed ? 0 : 3}});
+  OpenCommandWindow(
+      *FPartyCommandWindow, 0,
+      {{term(kTermFight), 0}, {term(kTermAuto), 0}, {term(kTermEscape), FEscapeAllowed ? 0 : 3}});
   FState = kStatePartyCommand;
 }
 

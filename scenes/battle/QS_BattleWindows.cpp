@@ -1,9 +1,8 @@
 #include "scenes/battle/QS_BattleWindows.h"
 
-#include <cstdio>
-
 #include "data/CommonUtils.h"
 #include "data/QD_Vocabulary.h"
+#include "scenes/windows/QS_ListWindow.h"
 #include "state/actors/QGD_Monster.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
@@ -12,12 +11,6 @@ namespace {
 
 constexpr int kHpTerm = 129;
 constexpr int kMpTerm = 130;
-
-std::string formatted(const char* format, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 }  // namespace
 
@@ -54,10 +47,10 @@ void TQelBattleStatusWindow::DrawRow(int32_t Slot) {
   DrawText(8, y, hero.GetName(), 0, true);
   DrawText(90, y, hero.GetConditionName(), hero.GetConditionColor(), true);
   DrawText(146, y, DbVocabulary->Term(kHpTerm), 1, true);
-  DrawText(158, y, formatted("%3d", hero.FHp), hero.GetHpColor(), true);
-  DrawText(176, y, formatted("/%3d", hero.GetMaxHp()), 0, true);
+  DrawText(158, y, FormatNumber("%3d", hero.FHp), hero.GetHpColor(), true);
+  DrawText(176, y, FormatNumber("/%3d", hero.GetMaxHp()), 0, true);
   DrawText(206, y, DbVocabulary->Term(kMpTerm), 1, true);
-  DrawText(218, y, formatted("%3d", hero.FMp), hero.GetMpColor(), true);
+  DrawText(218, y, FormatNumber("%3d", hero.FMp), hero.GetMpColor(), true);
 }
 
 void TQelBattleMessageWindow::Clear() {

@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kMapId = 1;
 constexpr char kMonsterPicture[] = "Slime";
 constexpr char kBackdrop[] = "Meadow";
+constexpr uint32_t kPressGap = 45;
 
 // A battle asked for a choice while no key was left to press.
 struct AskedWithoutKey {};
@@ -204,16 +205,19 @@ void BattleWorld::onDraw() {
     steady_ = 0;
     return;
   }
-  if (++steady_ < 2) return;
+  // A key is let go for two samples of the input before the next press, or a press of the
+  // same key would not count as new.
+  const uint32_t now = field.host.backend.ticks();
+  if (++steady_ < 2 || now - lastPress_ < kPressGap) return;
   steady_ = 0;
   if (keys_.empty()) {
     if (stopWhenAsked_) throw AskedWithoutKey();
     return;
   }
-  const uint32_t now = field.host.backend.ticks();
   field.host.backend.press(now + 2, keys_.front());
   field.host.backend.release(now + 19, keys_.front());
   keys_.pop_front();
+  lastPress_ = now;
 }
 
 void BattleWorld::runPass() {

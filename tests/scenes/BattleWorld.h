@@ -82,6 +82,7 @@ class BattleWorld {
   std::deque<platform::Key> keys_;
   int steady_ = 0;
   bool stopWhenAsked_ = false;
+  uint32_t lastPress_ = 0;
   int64_t draws_ = 0;
   int64_t drawLimit_ = 0;
 };

@@ -14,8 +14,10 @@
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
 #include "data/QD_Player.h"
+#include "data/QD_Skill.h"
 #include "media/CaldraDraw.h"
 #include "platform/Platform.h"
+#include "scenes/windows/QS_ItemWindow.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
@@ -158,6 +160,44 @@ TEST_F(BattleTest, CancelOnTheFirstHeroGoesBackToThePartyCommand) {
   // The choice made stays until it is made again.
   EXPECT_EQ(GamePartyInfo->GetMember(0)->FAction.FBasicType, kBasicDefend);
   EXPECT_EQ(scene.FHeroCommandWindow->FX, 320);
+}
+
+TEST_F(BattleTest, ASkillAndAnItemAreChosenWithTheirTargetsAndAnUnusableSkillIsRefused) {
+  TQelSkillItem& fire = *DbSkill->GetOrAdd(1);
+  fire.FName = "Fire";
+  fire.FMpCost = 5;
+  fire.FScope = 0;
+  TQelSkillItem& nova = *DbSkill->GetOrAdd(2);
+  nova.FName = "Nova";
+  nova.FMpCost = 99;
+  TQelItemItem& herb = DbItem->GetByID(1);
+  herb.FName = "Herb";
+  herb.FKind = TQelItemItem::kMedicine;
+  herb.FTargetAll = 0;
+  world.setGroup(kGroup, {kSlime, kBat});
+  world.prepare({kAnn, kBo}, kGroup);
+  GamePartyInfo->GetMember(0)->LearnSkill(1);
+  GamePartyInfo->GetMember(0)->LearnSkill(2);
+  GamePartyInfo->AddItem(1, 3);
+  // Fight; Ann: skill, Nova (refused), Fire on the bat; Bo: item, Herb on Bo.
+  world.press({Key::Return, Key::Down, Key::Return, Key::Right, Key::Return, Key::Left, Key::Return,
+               Key::Down, Key::Return, Key::Down, Key::Down, Key::Down, Key::Return, Key::Return,
+               Key::Down, Key::Return});
+  world.fightUntilAsked();
+  EXPECT_EQ(world.keysLeft(), 0u);
+  const TQelgUnitActItem& ann = GamePartyInfo->GetMember(0)->FAction;
+  EXPECT_EQ(ann.FKind, kActionSkill);
+  EXPECT_EQ(ann.FSkillId, 1);
+  EXPECT_EQ(ann.FTargetKind, TQelgUnitItem::kTargetMonster);
+  EXPECT_EQ(ann.FTargetIndex, 1);
+  const TQelgUnitActItem& bo = GamePartyInfo->GetMember(1)->FAction;
+  EXPECT_EQ(bo.FKind, kActionItem);
+  EXPECT_EQ(bo.FItemId, 1);
+  EXPECT_EQ(bo.FTargetKind, TQelgUnitItem::kTargetHero);
+  EXPECT_EQ(bo.FTargetIndex, 1);
+  const std::vector<std::string> sounds = world.played("SonrelPlaySoundEx");
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Buzzer"), 1);
+  EXPECT_EQ(GamePartyInfo->FTurns, 1);
 }
 
 TEST_F(BattleTest, TheTargetListHoldsEveryLivingMonsterOfALargeGroup) {

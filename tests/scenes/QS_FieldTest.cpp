@@ -289,6 +289,19 @@ TEST_F(FieldTest, TheBattleCommandHandsItsSettingsToTheBattleAndErasesTheField) 
   EXPECT_EQ(GameDraw->FBoard->FBrightness, 0);
 }
 
+TEST_F(FieldTest, ARandomEncounterStartsTheBattleWithItsSettings) {
+  MapTree->GetOrAdd(kHome)->FEncounters.GetOrAdd(1)->FMonGroup = 1;
+  world.enter(kHome, 2, 2);
+  world.runFrames(20);
+  GameParty->FEncounterPending = 1;
+  world.runFrames(1);
+  ASSERT_EQ(GameSystem->FScene, kSceneBattle);
+  EXPECT_EQ(BattleScene->FMonsterGroupId, 1);
+  EXPECT_TRUE(BattleScene->FEscapeAllowed);
+  EXPECT_FALSE(BattleScene->FDefeatAllowed);
+  EXPECT_FALSE(BattleScene->FResultCell.IsLive());
+}
+
 TEST_F(FieldTest, ABattleStartedOnABlackScreenIsMarkedDark) {
   world.enter(kHome, 2, 2);
   world.runFrames(20);
