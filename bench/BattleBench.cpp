@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "bench/FrameShare.h"
+#include "builder/EffectsBuilder.h"
 #include "data/QD_Animation.h"
 #include "media/CaldraDraw.h"
 #include "scenes/battle/QS_Battle.h"
 #include "state/Random.h"
 #include "state/actors/QGD_Monster.h"
-#include "tests/fixtures/EffectsBuilder.h"
 #include "tests/scenes/BattleWorld.h"
 
 namespace {

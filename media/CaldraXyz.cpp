@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
+#include "media/ImageFile.h"
+#include "media/ByteOrder.h"
 #include "media/Inflater.h"
 
 namespace {
@@ -19,8 +20,8 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
   Stream.ReadBuffer(header, 4);
   if (std::memcmp(header, "XYZ1", 4) != 0) throw EInvalidGraphic(kInvalidXyz);
   Stream.ReadBuffer(header + 4, 4);
-  const int width = header[4] | (header[5] << 8);
-  const int height = header[6] | (header[7] << 8);
+  const int width = readLe16(header + 4);
+  const int height = readLe16(header + 6);
   bitmap.assign(8, width, height, kInvalidXyz);
 
   Inflater inflater;
@@ -34,7 +35,7 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
   z.avail_in = static_cast<uInt>(input.size());
   z.next_out = output.data();
   z.avail_out = static_cast<uInt>(output.size());
-  if (inflate(&z, Z_FINISH) < 0) throw std::runtime_error("Zlib Error");
+  if (inflate(&z, Z_FINISH) < 0) throw EFileError(kZlibError);
 
   bitmap.palette.resize(256);
   for (int i = 0; i < 256; ++i) {
@@ -47,6 +48,5 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
 }
 
 void LoadXyzFile(Bitmap& bitmap, const std::string& FileName) {
-  TFileStream stream(FileName, TFileStream::fmOpenRead);
-  ReadXyzImage(bitmap, stream);
+  ReadImageFile(bitmap, FileName, ReadXyzImage);
 }

@@ -301,7 +301,6 @@ void TQelFieldScene::StartBattle(const TBattleRequest& Request) {
   BattleScene->FStartedDark = !screenVisible();
   if (!BattleScene->FStartedDark) FlashTwice();
   EraseScreen(erase);
-  GameSystem->FScene = kSceneBattle;
 }
 
 void TQelFieldScene::RestAtInn() {
@@ -340,7 +339,7 @@ void TQelFieldScene::CheckGameOver() {
     }
   }
   GameSystem->PlayMusic(GameSystem->GetGameOverMusic(), false);
-  GameSystem->FScene = kSceneGameOver;
+  HandOverToScene(kSceneGameOver);
   FadeOut(3);
 }
 

@@ -19,7 +19,8 @@ class TQelFieldScene : public TQelScene {
   void Update();
   void Draw() override;
 
-  // Hands the request to the battle scene, announces the battle and erases the field.
+  // Hands the request to the battle scene, announces the battle and erases the field; the
+  // caller then hands over to the battle.
   void StartBattle(const TBattleRequest& Request);
   void RestAtInn();
   void CheckGameOver();

@@ -1,23 +1,25 @@
 #include "scenes/SceneLink.h"
 
-#include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
 
-namespace {
-
-constexpr uint8_t kNothingTraded = 1;
-
-}  // namespace
+void HandOverToScene(uint8_t Scene) {
+  MessageWindow->Hide();
+  GameSystem->FScene = Scene;
+}
 
 bool TSceneLink::MessageIsVisible() {
   return MessageWindow->IsVisible();
 }
 
-int32_t TSceneLink::MessageCloseState() {
-  return MessageWindow->FCloseState;
+bool TSceneLink::MessageIsClosing() {
+  return MessageWindow->FCloseState > 0;
+}
+
+bool TSceneLink::MessageCloseJustBegun() {
+  return MessageWindow->FCloseState == 1;
 }
 
 bool TSceneLink::MessageContinuing() {
@@ -58,8 +60,19 @@ void TSceneLink::MessageSetNumberInput(int32_t Digits, int32_t Variable) {
   MessageWindow->FNumberVariable = Variable;
 }
 
-TInnPayment& TSceneLink::MessageInn() {
-  return MessageWindow->FInn;
+void TSceneLink::OfferInn(int32_t Price, const TResultCell& Cell) {
+  MessageWindow->FInnPending = true;
+  MessageWindow->FInnPrice = Price;
+  MessageWindow->FResultCell = Cell;
+}
+
+bool TSceneLink::InnIsPending() {
+  return MessageWindow->FInnPending;
+}
+
+TInnOffer TSceneLink::TakeInnOffer() {
+  MessageWindow->FInnPending = false;
+  return {MessageWindow->FInnPrice, MessageWindow->FResultCell.value_or(TResultCell())};
 }
 
 bool TSceneLink::MessagePoolIsEmpty() {
@@ -76,6 +89,36 @@ void TSceneLink::MessagePoolAdd(const std::string& Text) {
 
 void TSceneLink::StartBattle(const TBattleRequest& Request) {
   FieldScene->StartBattle(Request);
+  HandOverToScene(kSceneBattle);
+}
+
+void TSceneLink::OpenShop(const TShopRequest& Request) {
+  FShop = Request;
+  HandOverToScene(kSceneShop);
+  // What the shop writes on entry; without it nothing is ever traded.
+  FShop.FResultFlag.Set(TShopResult::kNothingTraded);
+}
+
+void TSceneLink::EnterHeroName(const TNameRequest& Request) {
+  FName = Request;
+  HandOverToScene(kSceneName);
+}
+
+void TSceneLink::OpenSaveScene() {
+  HandOverToScene(kSceneSaveLoad);
+}
+
+void TSceneLink::OpenMenu() {
+  HandOverToScene(kSceneMenu);
+}
+
+void TSceneLink::OpenGameOver() {
+  if (GameSystem->FScene == kSceneBattle) {
+    BattleScene->FadeOut(3);
+  } else {
+    FieldScene->FadeOut(3);
+  }
+  HandOverToScene(kSceneGameOver);
 }
 
 void TSceneLink::RestAtInn() {
@@ -102,18 +145,6 @@ void TSceneLink::ShowScreen(int32_t Transition) {
   FieldScene->ShowScreen(static_cast<uint8_t>(Transition));
 }
 
-void TSceneLink::FadeOut(int32_t Step) {
-  if (GameSystem->FScene == kSceneBattle) {
-    BattleScene->FadeOut(Step);
-  } else {
-    FieldScene->FadeOut(Step);
-  }
-}
-
-int32_t TSceneLink::ScreenBrightness() {
-  return GameDraw->FBoard->FBrightness;
-}
-
 TResultCell TSceneLink::BattleResultCell() {
   return BattleScene->FResultCell;
 }
@@ -125,8 +156,4 @@ void TSceneLink::SetBattleBackdrop(const std::string& Name) {
 
 void TSceneLink::AbortBattle() {
   BattleScene->Abort();
-}
-
-void TSceneLink::SetShopRequest(const TShopRequest& Request) {
-  Request.FResultFlag.Set(kNothingTraded);
 }

@@ -5,13 +5,19 @@
 
 #include "state/SceneServices.h"
 
+// The one way into another scene: the message window is hidden and the scene number set. The
+// scene reads the request it was handed; the frame loop runs it from the next frame.
+void HandOverToScene(uint8_t Scene);
+
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
-// once: no shop trades (1). The field's and the battle's services are their scenes'.
+// once: no shop trades (nothing traded), and the field then takes the scene number back. The
+// field's and the battle's services are their scenes'.
 class TSceneLink : public SceneServices {
  public:
   bool MessageIsVisible() override;
-  int32_t MessageCloseState() override;
+  bool MessageIsClosing() override;
+  bool MessageCloseJustBegun() override;
   bool MessageContinuing() override;
   void MessageOpen() override;
   void MessageAddLine(const std::string& Text) override;
@@ -21,22 +27,28 @@ class TSceneLink : public SceneServices {
   void MessageHide() override;
   void MessageSetChoice(int32_t CancelValue, const TResultCell& Cell) override;
   void MessageSetNumberInput(int32_t Digits, int32_t Variable) override;
-  TInnPayment& MessageInn() override;
+  void OfferInn(int32_t Price, const TResultCell& Cell) override;
+  bool InnIsPending() override;
+  TInnOffer TakeInnOffer() override;
 
   bool MessagePoolIsEmpty() override;
   std::string MessagePoolTake() override;
   void MessagePoolAdd(const std::string& Text) override;
 
-  // The field's services, answered by the field scene.
   void StartBattle(const TBattleRequest& Request) override;
+  void OpenShop(const TShopRequest& Request) override;
+  void EnterHeroName(const TNameRequest& Request) override;
+  void OpenSaveScene() override;
+  void OpenMenu() override;
+  void OpenGameOver() override;
+
+  // The field's services, answered by the field scene.
   void RestAtInn() override;
   void CheckGameOver() override;
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y) override;
   void ProcessTeleport() override;
   void EraseScreen(int32_t Transition) override;
   void ShowScreen(int32_t Transition) override;
-  void FadeOut(int32_t Step) override;
-  int32_t ScreenBrightness() override;
   // No movie player yet: nothing is played.
   bool PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
 
@@ -45,7 +57,7 @@ class TSceneLink : public SceneServices {
   void SetBattleBackdrop(const std::string& Name) override;
   void AbortBattle() override;
 
-  void SetShopRequest(const TShopRequest& Request) override;
-  void SetNameRequest(const TNameRequest&) override {}
-  void SetSaveFromField() override {}
+  // The requests last handed over, kept for their scenes.
+  TShopRequest FShop;
+  TNameRequest FName;
 };

@@ -2,19 +2,12 @@
 
 #include <cstdint>
 
-// A game value kept in its range: computed in 64 bits, so no sum a script can make overflows,
-// then lo below lo, else hi above hi (bounds the wrong way round answer one of them, never
-// anything between).
-inline int32_t ClampTo(int64_t value, int32_t lo, int32_t hi) {
-  if (value < lo) return lo;
-  if (value > hi) return hi;
-  return static_cast<int32_t>(value);
-}
+#include "media/Rounding.h"
 
 // Percent of a value, and an amount on top: the product is taken before the division, which
 // truncates.
 inline int32_t PercentOf(int32_t value, int32_t percent, int32_t plus = 0) {
-  return ClampTo(int64_t{value} * percent / 100 + plus, INT32_MIN, INT32_MAX);
+  return SaturateToInt(int64_t{value} * percent / 100 + plus);
 }
 
 // A script branch's comparison by its operator number: 0 equal, 1 at least, 2 at most,

@@ -3,7 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
+
+// The named outcomes that a scene or window writes into a result cell, one byte each.
+template <class T>
+concept ResultCode = std::is_enum_v<T> && std::is_same_v<std::underlying_type_t<T>, uint8_t>;
+
+template <ResultCode Code>
+constexpr uint8_t ResultByte(Code Value) {
+  return static_cast<uint8_t>(Value);
+}
 
 // The byte into which a window or a scene writes the outcome of a command (a choice, a battle,
 // a shop, an inn) for the case lines after it: one branch byte of a running script frame.
@@ -18,8 +28,16 @@ class TResultCell {
   // The byte, or nothing when the frame has ended or has no byte there.
   std::optional<uint8_t> Get() const;
   bool Holds(uint8_t Value) const { return Get() == Value; }
+  template <ResultCode Code>
+  bool Holds(Code Value) const {
+    return Holds(ResultByte(Value));
+  }
   // Dropped when the frame has ended or has no byte there.
   void Set(uint8_t Value) const;
+  template <ResultCode Code>
+  void Set(Code Value) const {
+    Set(ResultByte(Value));
+  }
   bool IsLive() const;
 
  private:

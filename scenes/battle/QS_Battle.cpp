@@ -669,7 +669,7 @@ void TQelBattleScene::ShowMessagePool() {
   while (MessagePool->Count() > 0) {
     GameSystem->FShowFace = 0;
     MessageWindow->Open();
-    while (MessagePool->Count() > 0 && MessageWindow->LineCount() < TQelMessageWindow::kMaxLines) {
+    while (MessagePool->Count() > 0 && MessageWindow->LineCount() < kMessageLineLimit) {
       const std::string line = MessagePool->Pop();
       if (line.empty()) break;
       MessageWindow->AddLine(line);

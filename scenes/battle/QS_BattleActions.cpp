@@ -47,7 +47,7 @@ TQelgMonsterItem* asMonster(TQelgUnitItem& Unit) {
 // An attack's damage moved up or down by at most a fifth of it, at least by 0 or 1.
 int32_t withVariance(int32_t Damage) {
   const int32_t spread = std::max(1, static_cast<int32_t>(int64_t{Damage} * 4 / 10));
-  return ClampTo(int64_t{Damage} + Random(spread + 1) - spread / 2, INT32_MIN, INT32_MAX);
+  return SaturateToInt(int64_t{Damage} + Random(spread + 1) - spread / 2);
 }
 
 TQelgUnitItem* partyMember(int32_t Slot) {
@@ -310,7 +310,7 @@ void TQelBattleScene::AttackHit(TQelgUnitItem& Attacker, TQelgUnitItem& Target) 
     damage *= 2;
   }
   Attacker.FCharged = 0;
-  DamageHP(Target, withVariance(ClampTo(damage, INT32_MIN, INT32_MAX)), 100, 10);
+  DamageHP(Target, withVariance(SaturateToInt(damage)), 100, 10);
 
   if (Target.FHp <= 0) return;
   for (int32_t id = 1; id <= DbStatus->Count(); ++id) {

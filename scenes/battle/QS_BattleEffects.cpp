@@ -151,8 +151,8 @@ void TQelBattleScene::SkillEffect(TQelgUnitItem& User, TQelgUnitItem& Target) {
   int32_t hit = skill.FSuccessRate;
   if (skill.FFailureMessage == kFailureEvaded && onEnemies) {
     hit = PercentOf(User.GetHitChance(), hit);
-    hit = ClampTo(100 - static_cast<int64_t>(std::trunc(WeighMiss(User, Target, 100.0 - hit))),
-                  INT32_MIN, INT32_MAX);
+    hit = ClampInt(100 - static_cast<int64_t>(std::trunc(WeighMiss(User, Target, 100.0 - hit))),
+                   INT32_MIN, INT32_MAX);
   }
   const TEffectOutcome outcome = onEnemies ? HarmEnemy(User, Target, skill, effect, hit)
                                            : HelpAlly(Target, skill, effect, hit);

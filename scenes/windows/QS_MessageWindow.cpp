@@ -99,11 +99,11 @@ void TQelMessageWindow::Open() {
   FNumberValue = 0;
   FNumberDigits = 0;
   FNumberVariable = 0;
-  FInn.FInnPending = false;
+  FInnPending = false;
 }
 
 void TQelMessageWindow::AddLine(const std::string& Text) {
-  if (LineCount() >= kMaxLines) return;
+  if (LineCount() >= kMessageLineLimit) return;
   if (FLines.empty() && Text.rfind("\\$", 0) == 0) ShowGoldWindow();
   std::string line;
   const int size = static_cast<int>(Text.size());
@@ -330,7 +330,8 @@ void TQelMessageWindow::Answer(uint8_t Value) {
 
 void TQelMessageWindow::AnswerChoice() {
   if (newlyPressed(kButtonDecision)) {
-    if (FInn.FInnPending && FCursorIndex == 0 && GamePartyInfo->FGold < FInn.FInnPrice) {
+    const bool stays = FCursorIndex == ResultByte(TInnResult::kStay);
+    if (FInnPending && stays && GamePartyInfo->FGold < FInnPrice) {
       playSound(GameSystem->GetBuzzerSound());
     } else {
       playSound(GameSystem->GetDecisionSound());

@@ -15,8 +15,6 @@
 // codes, the face, a gold window, a pause arrow, choices and number input.
 class TQelMessageWindow : public TQelWindow {
  public:
-  static constexpr int kMaxLines = 4;
-
   TQelMessageWindow();
   ~TQelMessageWindow() override;
 
@@ -52,8 +50,10 @@ class TQelMessageWindow : public TQelWindow {
   int32_t FNumberValue = 0;
   int32_t FNumberDigits = 0;
   int32_t FNumberVariable = 0;
-  // FInnPending and FInnPrice of an inn offer, with the cell the payment reads.
-  TInnPayment FInn;
+  // The choice is an inn offer at that price; the interpreter pays once the window is hidden
+  // and FResultCell reads stay.
+  bool FInnPending = false;
+  int32_t FInnPrice = 0;
   bool FContinuing = false;
 
  private:

@@ -2,14 +2,15 @@
 // player reads decode to the suite's reference pixels, every other kind is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "media/ImageFile.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -22,7 +23,7 @@ fs::path suiteFolder() {
 
 // The reference pixels: raw RGB bytes, row by row.
 std::vector<uint8_t> referencePixels(const std::string& stem) {
-  return fixtures::readFile(suiteFolder() / "reference" / (stem + ".rgb"));
+  return builder::readFile(suiteFolder() / "reference" / (stem + ".rgb"));
 }
 
 // What the file's header declares: bit depth, colour type and interlace method are bytes 24, 25
@@ -53,12 +54,16 @@ const std::map<std::string, std::string> kDamaged = {
     {"xs7n0g01", "Invalid PNG Image"},      // signature byte 7
 };
 
+// The message a file is refused with, without the file's name that ends it.
 std::string refusal(const fs::path& file) {
   try {
     Bitmap bitmap;
     LoadImageFile(bitmap, file.string());
   } catch (const std::exception& e) {
-    return e.what();
+    const std::string message = e.what();
+    const std::string named = ": " + file.string();
+    EXPECT_TRUE(message.ends_with(named)) << message;
+    return message.substr(0, message.size() - std::min(named.size(), message.size()));
   }
   return "";
 }

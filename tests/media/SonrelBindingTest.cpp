@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "builder/SoundWriter.h"
 #include "platform/GamePath.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -82,9 +82,9 @@ bool waitFor(bool (*condition)(), std::chrono::milliseconds limit) {
 
 TEST_F(SonrelBinding, RealLibraryAnswersQueriesAtOnceOnTheOutputDevice) {
   fixtures::TempDir dir;
-  fixtures::writeBytes(dir.path() / "Song.wav",
-                       fixtures::wavBytes(fixtures::sineTone(441, 0.05, 44100, 1), 1, 44100));
-  fixtures::writeBytes(dir.path() / "Tune.mid", fixtures::midiBytes(fixtures::sampleSong(2)));
+  builder::writeBytes(dir.path() / "Song.wav",
+                      builder::wavBytes(builder::sineTone(441, 0.05, 44100, 1), 1, 44100));
+  builder::writeBytes(dir.path() / "Tune.mid", builder::midiBytes(builder::sampleSong(2)));
   const std::string folder = platform::toGameFolder(dir.path());
   LoadSonrel(platform::toGameFolder(kBuiltFolder));
   ASSERT_TRUE(SonrelLibrary);
@@ -125,6 +125,30 @@ TEST_F(SonrelBinding, RealLibraryAnswersQueriesAtOnceOnTheOutputDevice) {
   EXPECT_EQ(SonrelRelease(), 1);
   EXPECT_EQ(SonrelRelease(), 1);
   EXPECT_EQ(SonrelPlayMusic(folder + "Song.wav"), 0);
+}
+
+TEST_F(SonrelBinding, OnTheCallersClockTheRealLibraryKeepsNoTimeOfItsOwn) {
+  fixtures::TempDir dir;
+  builder::writeBytes(dir.path() / "Song.wav",
+                       builder::wavBytes(builder::sineTone(441, 0.05, 44100, 1), 1, 44100));
+  LoadSonrel(platform::toGameFolder(kBuiltFolder));
+  ASSERT_TRUE(SonrelLibrary);
+  EXPECT_EQ(SonrelLibrary.Symbol("SonrelNoSuchEntry"), nullptr);
+  const auto create =
+      reinterpret_cast<int32_t (*)()>(SonrelLibrary.Symbol("SonrelCreateOnCallerClock"));
+  const auto advance =
+      reinterpret_cast<int32_t (*)(int32_t)>(SonrelLibrary.Symbol("SonrelAdvance"));
+  ASSERT_TRUE(create && advance);
+  ASSERT_EQ(create(), 1);
+  EXPECT_EQ(SonrelCreate(), 1) << "the game's own create keeps the engine";
+  SonrelInitWave();
+  ASSERT_EQ(SonrelPlayMusic(platform::toGameFolder(dir.path()) + "Song.wav"), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(SonrelGetMusicLooping(), 0) << "four times the piece's length went by, unadvanced";
+  EXPECT_EQ(advance(60), 1);
+  EXPECT_NE(SonrelGetMusicLooping(), 0);
+  SonrelRelease();
+  EXPECT_EQ(advance(60), 0);
 }
 
 TEST(RecordingSonrel, RecordsCallsInOrderAndAnswersFromItsScript) {

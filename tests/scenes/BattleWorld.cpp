@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
 #include "data/QD_Player.h"
@@ -14,8 +16,6 @@
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace scenetest {
 namespace {
@@ -99,13 +99,13 @@ void writeSounds() {
 void writePictures(const fixtures::GameBuilder& game) {
   game.writeFile(
       std::string("Monster\\") + kMonsterPicture + ".png",
-      fixtures::encodePng(
-          fixtures::makeIndexed(32, 24, {{0, 0, 0}, {60, 170, 80}, {20, 60, 30}}, [](int x, int y) {
+      builder::encodePng(
+          builder::makeIndexed(32, 24, {{0, 0, 0}, {60, 170, 80}, {20, 60, 30}}, [](int x, int y) {
             return (x - 16) * (x - 16) + (y - 14) * (y - 14) * 2 < 200 ? 1 + (x + y) / 6 % 2 : 0;
           })));
   game.writeFile(
       std::string("Backdrop\\") + kBackdrop + ".png",
-      fixtures::encodePng(fixtures::makeIndexed(
+      builder::encodePng(builder::makeIndexed(
           320, 160, {{90, 140, 220}, {120, 170, 240}, {70, 150, 60}, {50, 120, 40}},
           [](int x, int y) { return y < 90 ? (y / 30) % 2 : 2 + (x / 40 + y / 20) % 2; })));
 }
@@ -154,7 +154,7 @@ void BattleWorld::setGroup(int32_t id, const std::vector<int32_t>& monsters) {
 void BattleWorld::setHero(int32_t id, const std::string& name, int32_t agility) {
   TQelPlayerItem& hero = *DbPlayer->GetOrAdd(id);
   hero.FName = name;
-  hero.FCharSetName = fixtures::kBuilderCharSet;
+  hero.FCharSetName = builder::kBuilderCharSet;
   for (int32_t level = 1; level <= TQelPlayerItem::kMaxLevel; ++level) {
     hero.SetParam(0, level, 60);
     hero.SetParam(1, level, 10);

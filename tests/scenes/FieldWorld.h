@@ -13,10 +13,12 @@
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/ScopedGlobal.h"
 
 namespace scenetest {
 
@@ -52,6 +54,8 @@ class FieldWorld {
   GlobalSlot<TQelFieldScene> field{FieldScene};
   GlobalSlot<TQelBattleScene> battle{BattleScene};
   TSceneLink link;
+  GlobalLink<SceneServices> linkSlot{GameScenes, &link};
+  fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::map<int32_t, std::unique_ptr<TQelMap>> maps;
 
  private:

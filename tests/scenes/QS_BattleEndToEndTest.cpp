@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Item.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
@@ -21,7 +22,6 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/BattleWorld.h"
 
 namespace {
@@ -149,7 +149,7 @@ TEST_F(BattleEndToEndTest, ABattleEventStartsOnceTheMonsterIsDownToHalfItsHp) {
   page.FTrigger.FMonster = 0;
   page.FTrigger.FMonsterHpMin = 0;
   page.FTrigger.FMonsterHpMax = 50;
-  page.FScript.Assign(fixtures::Script({{10220, 0, {0, 5, 0, 0, 0, 7}}}));
+  page.FScript.Assign(builder::Script({{10220, 0, {0, 5, 0, 0, 0, 7}}}));
   prepare();
   world.fightUntilAsked();
   TQelgMonsterItem& slime = GameMonster->GetMember(0);

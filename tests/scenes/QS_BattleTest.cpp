@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Item.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
@@ -26,12 +27,11 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/BattleWorld.h"
 
 namespace {
 
-using fixtures::Script;
+using builder::Script;
 using platform::Key;
 
 constexpr int32_t kAnn = 1;

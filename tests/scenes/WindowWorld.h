@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/GlobalSlot.h"
 #include "media/CaldraBoard.h"
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/ScopedGlobal.h"
 
 namespace scenetest {
 
@@ -23,7 +26,6 @@ namespace scenetest {
 // state, the message window and queue, and the scene link installed as GameScenes.
 struct WindowWorld {
   WindowWorld();
-  ~WindowWorld();
 
   // The screen board cleared, the window drawn onto it.
   template <class Window>
@@ -51,6 +53,8 @@ struct WindowWorld {
   GlobalSlot<TQelFieldScene> field{FieldScene};
   GlobalSlot<TQelBattleScene> battle{BattleScene};
   TSceneLink link;
+  GlobalLink<SceneServices> linkSlot{GameScenes, &link};
+  fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::unique_ptr<fixtures::StandInParty> party;
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_Map.h"
@@ -14,7 +15,7 @@
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 // The running map of the tests: a game folder with the builder's pictures, the game state with
@@ -78,8 +79,8 @@ class MapWorld {
 
  private:
   std::unique_ptr<TQelMap> file_;
-  // The map tree, which the game state does not make.
-  std::vector<std::unique_ptr<OwnedGlobal>> globals_;
+  // The map tree, which the game state does not make, and the panorama's link.
+  OwnedList globals_;
 };
 
 }  // namespace maptest

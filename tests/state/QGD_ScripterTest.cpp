@@ -8,21 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
 #include "state/QGD_System.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScopedGlobal.h"
+#include "tests/fixtures/ScriptRun.h"
 
 namespace {
 
-using fixtures::Script;
-using fixtures::ScriptLine;
+using builder::Script;
+using builder::ScriptLine;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -263,7 +266,7 @@ TEST_F(ScripterTest, BranchAtAnIndentNoScriptReachesFailsWithTheIndexError) {
 // ---- Calls ----
 
 TEST_F(ScripterTest, CallRunsACommonEventAndReturns) {
-  fixtures::setCommonEventScript(3, Script({Mark(0, 10), Mark(0, 11)}));
+  builder::setCommonEventScript(3, Script({Mark(0, 10), Mark(0, 11)}));
   start(Script({Mark(0, 1), {12330, 0, {0, 3}}, Mark(0, 2)}));
   EXPECT_THAT(marks(*GameScripter), ElementsAre(1, 10, 11, 2));
 }
@@ -273,13 +276,13 @@ TEST_F(ScripterTest, CallOfAMissingScriptRaisesItsTablesMessage) {
   EXPECT_EQ(fixtures::raisedMessage([] { GameScripter->Step(); }), "Invalid Common Event");
   start(Script({{12330, 0, {1, 77, 1}}}));
   EXPECT_EQ(fixtures::raisedMessage([] { GameScripter->Step(); }), "Invalid Event!");
-  fixtures::setMapEventScript(4, 1, Script({}));
+  builder::setMapEventScript(4, 1, Script({}));
   start(Script({{12330, 0, {1, 4, 9}}}));
   EXPECT_EQ(fixtures::raisedMessage([] { GameScripter->Step(); }), "Invalid Event Page");
 }
 
 TEST_F(ScripterTest, CallsStopAtTheLimitOfFrames) {
-  fixtures::setCommonEventScript(1, Script({{12330, 0, {0, 1}}}));
+  builder::setCommonEventScript(1, Script({{12330, 0, {0, 1}}}));
   start(Script({{12330, 0, {0, 1}}}));
   for (int i = 0; i < TQelgBaseScripter::kCallLimit; ++i) ASSERT_TRUE(GameScripter->Step());
   EXPECT_EQ(GameScripter->FFrames.Count(), 1001);
@@ -438,27 +441,28 @@ TEST_F(ScripterTest, KeyCodesByAcceptanceAndPrecedence) {
 
 TEST_F(ScripterTest, InnIsPaidByTheFirstStepAfterTheWindowClosed) {
   TQelgScriptData& frame = start(Script({Mark(0, 1), Mark(0, 2)}));
-  scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(0);
+  scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kStay);
   scenes.visible = true;
   EXPECT_FALSE(GameScripter->Step());
   scenes.visible = false;
   EXPECT_TRUE(GameScripter->Step());
-  EXPECT_FALSE(scenes.inn.FInnPending);
-  EXPECT_THAT(scenes.calls, ElementsAre("RestAtInn"));
+  EXPECT_FALSE(scenes.inn);
+  EXPECT_THAT(scenes.calls, ElementsAre("TakeInnOffer", "RestAtInn"));
 }
 
 TEST_F(ScripterTest, InnCancelledPaysNothing) {
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
-  scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(1);
+  scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kCancel);
   EXPECT_TRUE(GameScripter->Step());
-  EXPECT_THAT(scenes.calls, IsEmpty());
+  EXPECT_THAT(scenes.calls, ElementsAre("TakeInnOffer"));
 }
 
 TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
-  for (uint8_t result : {0, 1, 2}) {
-    SCOPED_TRACE(int{result});
+  for (TBattleResult result :
+       {TBattleResult::kVictory, TBattleResult::kEscape, TBattleResult::kDefeat}) {
+    SCOPED_TRACE(int{ResultByte(result)});
     TQelgScriptData& frame = start(Script({{20710, 0},
                                            Mark(1, 0),
                                            {kBlockEndCode, 1},
@@ -474,11 +478,11 @@ TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
     GameScripter->FEndOnEscape = 1;
     const std::vector<int32_t> seen = marks(*GameScripter);
     EXPECT_FALSE(GameScripter->FEndOnEscape);
-    if (result == 1) {
+    if (result == TBattleResult::kEscape) {
       EXPECT_THAT(seen, IsEmpty());
       EXPECT_FALSE(GameScripter->IsRunning());
     } else {
-      EXPECT_THAT(seen, ElementsAre(result));
+      EXPECT_THAT(seen, ElementsAre(ResultByte(result)));
     }
   }
 }
@@ -486,7 +490,7 @@ TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
 // ---- Test play ----
 
 TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
-  fixtures::setCommonEventScript(1, Script({Mark(0, 10)}));
+  builder::setCommonEventScript(1, Script({Mark(0, 10)}));
   start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
   ASSERT_EQ(GameScripter->FFrames.Count(), 2);
@@ -496,7 +500,7 @@ TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
 
   start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
-  TestPlayMode = true;
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   scenes.visible = true;
   GameScripter->UpdateForeground();
   EXPECT_EQ(GameScripter->FFrames.Count(), 1);
@@ -509,20 +513,21 @@ TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
 
 TEST_F(ScripterTest, F10AbortCancelsThePendingInnOfTheEndedFrame) {
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
-  scenes.inn = {true, 50, frame.ResultCell(0)};
-  frame.ResultCell(0).Set(0);
-  TestPlayMode = true;
+  scenes.inn = TInnOffer{50, frame.ResultCell(0)};
+  frame.ResultCell(0).Set(TInnResult::kStay);
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   scenes.visible = true;
   pressF10();
   GameScripter->UpdateForeground();
   ASSERT_FALSE(GameScripter->IsRunning());
-  EXPECT_FALSE(scenes.inn.FResultCell.IsLive());
+  ASSERT_TRUE(scenes.inn);
+  EXPECT_FALSE(scenes.inn->FResultCell.IsLive());
   scenes.finishClosing();
   TQelgRegularScripter other;
   other.StartScript(0, Script({Mark(0, 1)}));
   EXPECT_TRUE(other.Step());
-  EXPECT_FALSE(scenes.inn.FInnPending);
-  EXPECT_THAT(scenes.calls, ElementsAre("MessageClose"));
+  EXPECT_FALSE(scenes.inn);
+  EXPECT_THAT(scenes.calls, ElementsAre("MessageClose", "TakeInnOffer"));
 }
 
 // ---- Message queue ----
@@ -565,6 +570,10 @@ TEST_F(ScripterTest, QueueWaitsForTheOpenWindowAndHoldsTheScript) {
   scenes.pool = {"a"};
   GameScripter->UpdateForeground();
   EXPECT_THAT(scenes.calls, IsEmpty());
+  // A close under way cannot be cancelled: the page waits for the window to go.
+  scenes.closeState = 2;
+  GameScripter->UpdateForeground();
+  EXPECT_THAT(scenes.calls, IsEmpty());
   scenes.closeState = 1;
   GameScripter->UpdateForeground();
   EXPECT_THAT(scenes.lines, ElementsAre("a"));
@@ -599,7 +608,7 @@ TEST_F(ScripterTest, ParallelScriptWaitsForItsMessage) {
 }
 
 TEST_F(ScripterTest, ParallelCallReturnsToTheCaller) {
-  fixtures::setCommonEventScript(2, Script({Mark(0, 20)}));
+  builder::setCommonEventScript(2, Script({Mark(0, 20)}));
   TQelgRegularScripter regular;
   regular.StartScript(0, Script({{12330, 0, {0, 2}}, Mark(0, 1)}));
   EXPECT_THAT(marks(regular, 5), ElementsAre(20, 1));

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_System.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
@@ -62,19 +63,19 @@ TEST_F(SystemTest, PlayMusicRestartsOnlyWhenForcedStoppedOrAnotherPiece) {
        false,
        "Field",
        false,
-       {"SonrelPlayMusic(Field)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
+       {"SonrelPlayMusic(Music/Field.mid)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
         "SonrelSetMusicSpeed(110)", "SonrelSetMusicPanpot(40)"}},
       {"after a fade-out",
        true,
        "Town",
        false,
-       {"SonrelPlayMusic(Town)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
+       {"SonrelPlayMusic(Music/Town.mid)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
         "SonrelSetMusicSpeed(110)", "SonrelSetMusicPanpot(40)"}},
       {"forced",
        false,
        "Town",
        true,
-       {"SonrelPlayMusic(Town)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
+       {"SonrelPlayMusic(Music/Town.mid)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
         "SonrelSetMusicSpeed(110)", "SonrelSetMusicPanpot(40)"}},
       {"silence",
        false,
@@ -129,7 +130,7 @@ TEST_F(SystemTest, PlaySoundSkipsSilence) {
   sound.FTempo = 120;
   sound.FBalance = 30;
   system().PlaySound(sound);
-  EXPECT_THAT(sonrel.commands(), ElementsAre("SonrelPlaySoundEx(Door, 80, 120, 30)"));
+  EXPECT_THAT(sonrel.commands(), ElementsAre("SonrelPlaySoundEx(Sound/Door.wav, 80, 120, 30)"));
 }
 
 TEST_F(SystemTest, ClearReservesTheFourEffectiveWindowSounds) {
@@ -139,9 +140,10 @@ TEST_F(SystemTest, ClearReservesTheFourEffectiveWindowSounds) {
   system().SetDecisionSound(own);
   sonrel.clear();
   system().ReserveSystemSounds();
-  EXPECT_THAT(sonrel.commands(),
-              ElementsAre("SonrelReserveSound(Db0)", "SonrelReserveSound(OwnDecision)",
-                          "SonrelReserveSound(Db2)", "SonrelReserveSound(Db3)"));
+  EXPECT_THAT(
+      sonrel.commands(),
+      ElementsAre("SonrelReserveSound(Sound/Db0.wav)", "SonrelReserveSound(Sound/OwnDecision.wav)",
+                  "SonrelReserveSound(Sound/Db2.wav)", "SonrelReserveSound(Sound/Db3.wav)"));
 }
 
 // ---- Overrides ----
@@ -179,8 +181,8 @@ TEST_F(SystemTest, WindowSoundSettersSwapTheReservedFile) {
   system().SetCursorSound(own);
   own.FName = "Gulp";
   system().SetItemSound(own);
-  EXPECT_THAT(sonrel.commands(),
-              ElementsAre("SonrelCancelSound(Cursor)", "SonrelReserveSound(Click)"));
+  EXPECT_THAT(sonrel.commands(), ElementsAre("SonrelCancelSound(Sound/Cursor.wav)",
+                                             "SonrelReserveSound(Sound/Click.wav)"));
   EXPECT_EQ(system().GetItemSound().FName, "Gulp");
 }
 
@@ -211,8 +213,8 @@ TEST_F(SystemTest, SystemGraphicOverrideKeptWhileAnyOfTheThreeDiffers) {
 TEST(SystemGraphic, OverrideSkinIsLoadedWithItsTilingAndFont) {
   fixtures::GameBuilder game;
   game.writeFile("System\\Own.png",
-                 fixtures::encodePng(fixtures::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
-                                                           [](int, int) { return 1; })));
+                 builder::encodePng(builder::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
+                                                         [](int, int) { return 1; })));
   fixtures::RecordingSonrel sonrel;
   fixtures::GameState state;
   GameSystem->SetSystemGraphic("Own", 1, 1);
@@ -343,7 +345,7 @@ class FaceTest : public testing::Test {
     // column with 100 to show the mirror.
     std::vector<BitmapColor> palette(256);
     game.writeFile("FaceSet\\Faces.png",
-                   fixtures::encodePng(fixtures::makeIndexed(192, 192, palette, [](int x, int y) {
+                   builder::encodePng(builder::makeIndexed(192, 192, palette, [](int x, int y) {
                      return x % 48 == 0 ? 100 : y / 48 * 4 + x / 48 + 1;
                    })));
   }

@@ -4,13 +4,15 @@
 
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_MapTree.h"
 #include "state/QGD_System.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 
 namespace {
 
@@ -22,9 +24,6 @@ using fixtures::raisedMessage;
 // The party as the teleport sees it: a character that notes what was asked of it.
 class FakeParty : public TQelgPartyLink {
  public:
-  FakeParty() { GamePartyLink = this; }
-  ~FakeParty() override { GamePartyLink = nullptr; }
-
   TQelgCharacter& PartyCharacter() override { return character; }
   void RefreshGraphic() override { calls.push_back("RefreshGraphic"); }
   void LeaveVehicle() override { calls.push_back("LeaveVehicle"); }
@@ -35,6 +34,7 @@ class FakeParty : public TQelgPartyLink {
 
   TQelgCharacter character{10001};
   std::vector<std::string> calls;
+  GlobalLink<TQelgPartyLink> link{GamePartyLink, this};
 };
 
 class TeleportTest : public ::testing::Test {

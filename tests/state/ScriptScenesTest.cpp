@@ -6,21 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "data/QD_Vocabulary.h"
 #include "media/CaldraDraw.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/state/MapWorld.h"
 
 namespace {
 
-using fixtures::Script;
-using fixtures::ScriptLine;
+using builder::Script;
+using builder::ScriptLine;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -42,12 +45,12 @@ class ScriptScenesTest : public testing::Test {
 };
 
 TEST_F(ScriptScenesTest, MessageOptionsAndFaceGoToTheSystem) {
-  run({10120, 0, {1, 0, 0, 1}});
+  run({kCodeMessageOptions, 0, {1, 0, 0, 1}});
   EXPECT_EQ(GameSystem->FMessageTransparent, 1);
   EXPECT_EQ(GameSystem->FMessagePosition, 0);
   EXPECT_EQ(GameSystem->FMessageAvoidHero, 0);
   EXPECT_EQ(GameSystem->FMessageEventsMove, 1);
-  run({10130, 0, {3, 1, 1}, ""});
+  run({kCodeChangeFace, 0, {3, 1, 1}, ""});
   EXPECT_EQ(GameSystem->FFaceIndex, 3);
   EXPECT_EQ(GameSystem->FFaceRight, 1);
   EXPECT_EQ(GameSystem->FFaceFlip, 1);
@@ -89,32 +92,31 @@ TEST_F(ScriptScenesTest, BattleTakesItsGroupBackdropAndOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameSystem->FBattleBackdrop = c.systemBackdrop;
-    TQelgScriptData& frame = run({10710, 2, c.params, c.text});
+    TQelgScriptData& frame = run({kCodeStartBattle, 2, c.params, c.text});
     const TBattleRequest& battle = world.scenes.battle;
     EXPECT_EQ(battle.FMonsterGroupId, c.group);
     EXPECT_EQ(battle.FBackdropName, c.backdrop);
     EXPECT_EQ(battle.FEscapeAllowed, c.escape);
     EXPECT_EQ(battle.FDefeatAllowed, c.defeat);
     EXPECT_EQ(GameScripter->FEndOnEscape, c.endOnEscape);
-    battle.FResultCell.Set(2);
-    EXPECT_EQ(frame.FBranchPath.at(2), 2);
+    battle.FResultCell.Set(TBattleResult::kDefeat);
+    EXPECT_EQ(frame.FBranchPath.at(2), ResultByte(TBattleResult::kDefeat));
   }
   DbGround->Clear();
   EXPECT_THAT(fixtures::raisedMessage([&] {
-                run({10710, 0, {0, 1}});
+                run({kCodeStartBattle, 0, {0, 1}});
               }),
               HasSubstr("Invalid Terrain"));
 }
 
 TEST_F(ScriptScenesTest, ShopTakesTheGoodsAfterItsFourSettings) {
-  run({10720, 0, {1, 2, 0, 0, 7, 8, 9}});
+  TQelgScriptData& frame = run({kCodeOpenShop, 1, {1, 2, 0, 0, 7, 8, 9}});
+  world.scenes.shop.FResultFlag.Set(TShopResult::kNothingTraded);
+  EXPECT_EQ(frame.FBranchPath.at(1), ResultByte(TShopResult::kNothingTraded));
   EXPECT_EQ(world.scenes.shop.FShopType, 1);
   EXPECT_EQ(world.scenes.shop.FMessageSet, 2);
   EXPECT_THAT(world.scenes.shop.FGoods, ElementsAre(7, 8, 9));
-  EXPECT_EQ(GameSystem->FScene, kSceneShop);
-  EXPECT_THAT(calls(), testing::Contains("MessageHide"));
-  GameSystem->FScene = kSceneField;
-  run({10720, 0, {0, 0, 0, 0}});
+  run({kCodeOpenShop, 0, {0, 0, 0, 0}});
   EXPECT_TRUE(world.scenes.shop.FGoods.empty());
 }
 
@@ -123,20 +125,20 @@ TEST_F(ScriptScenesTest, InnOffersItsPriceAndMarksTheStayChoiceWhenGoldIsShort) 
   terms.FTerms = {"Rest for ", " a night.", "Stay?", "Yes", "No"};
   DbVocabulary->FTerms[95] = "G";
   GamePartyInfo->FGold = 10;
-  run({10730, 0, {1, 20}});
+  run({kCodeShowInn, 0, {1, 20}});
   EXPECT_THAT(world.scenes.lines, ElementsAre("\\$Rest for \x01"
                                               "20G a night.",
                                               "Stay?"));
   EXPECT_THAT(world.scenes.choices, ElementsAre("\\C[3]Yes", "\\C[0]No"));
   EXPECT_EQ(world.scenes.cancelValue, 2);
-  EXPECT_TRUE(world.scenes.inn.FInnPending);
-  EXPECT_EQ(world.scenes.inn.FInnPrice, 20);
+  ASSERT_TRUE(world.scenes.inn);
+  EXPECT_EQ(world.scenes.inn->FInnPrice, 20);
   EXPECT_TRUE(GameScripter->FMessageWait);
 
   world.scenes.finishClosing();
-  world.scenes.inn = {};
+  world.scenes.inn.reset();
   GamePartyInfo->FGold = 30;
-  run({10730, 0, {5, 20}});  // a set without terms shows the price alone
+  run({kCodeShowInn, 0, {5, 20}});  // a set without terms shows the price alone
   EXPECT_THAT(world.scenes.lines, ElementsAre("\\$\x01"
                                               "20G"));
   EXPECT_THAT(world.scenes.choices, ElementsAre("\\C[0]", "\\C[0]"));
@@ -144,43 +146,43 @@ TEST_F(ScriptScenesTest, InnOffersItsPriceAndMarksTheStayChoiceWhenGoldIsShort) 
 
 TEST_F(ScriptScenesTest, AFreeInnRestsAtOnceWithoutAWindow) {
   GamePartyInfo->FGold = 10;
-  GameScripter->StartScript(
-      0,
-      Script({{10730, 0, {0, 0}}, {20730, 0}, fixtures::Mark(1, 1), {fixtures::kBlockEndCode, 1}}));
+  GameScripter->StartScript(0, Script({{kCodeShowInn, 0, {0, 0}},
+                                       {kCodeInnStayCase, 0},
+                                       fixtures::Mark(1, 1),
+                                       {fixtures::kBlockEndCode, 1}}));
   EXPECT_THAT(fixtures::runMarks(*GameScripter), ElementsAre(1));
-  EXPECT_THAT(calls(), ElementsAre("RestAtInn"));
+  EXPECT_THAT(calls(), ElementsAre("OfferInn(0)", "TakeInnOffer", "RestAtInn"));
   EXPECT_EQ(GamePartyInfo->FGold, 10);
 }
 
-TEST_F(ScriptScenesTest, SceneCommandsSetTheirSceneAndRequests) {
+// The interpreter leaves hiding the window and the scene number to the hand-over.
+TEST_F(ScriptScenesTest, SceneCommandsHandOverWithOneCallAndTheirRequest) {
   struct Case {
     ScriptLine line;
-    uint8_t scene;
     const char* call;
   };
   const Case cases[] = {
-      {{10740, 0, {3, 1, 1}}, kSceneName, "MessageHide"},
-      {{11910, 0}, kSceneSaveLoad, "SetSaveFromField"},
-      {{11950, 0}, kSceneMenu, nullptr},
-      {{12420, 0}, kSceneGameOver, "FadeOut(3)"},
+      {{kCodeOpenShop, 0, {1, 2, 0, 0, 7}}, "OpenShop(1)"},
+      {{kCodeEnterHeroName, 0, {3, 1, 1}}, "EnterHeroName(3)"},
+      {{kCodeOpenSaveMenu, 0}, "OpenSaveScene"},
+      {{kCodeOpenMainMenu, 0}, "OpenMenu"},
+      {{kCodeGameOver, 0}, "OpenGameOver"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.code);
     GameSystem->FScene = kSceneField;
     calls().clear();
     run(c.line);
-    EXPECT_EQ(GameSystem->FScene, c.scene);
-    if (c.call) {
-      EXPECT_THAT(calls(), testing::Contains(c.call));
-    }
+    EXPECT_THAT(calls(), ElementsAre(c.call));
   }
   EXPECT_EQ(world.scenes.name.FActorId, 3);
+  EXPECT_EQ(world.scenes.name.FCharPage, 1);
   EXPECT_TRUE(world.scenes.name.FShowCurrentName);
 }
 
 TEST_F(ScriptScenesTest, ReturnToTitleStopsTheSoundThenResetsTheGame) {
   world.sound.clear();
-  EXPECT_THROW(run({12510, 0}), ECaldraDrawReset);
+  EXPECT_THROW(run({kCodeReturnToTitle, 0}), ECaldraDrawReset);
   EXPECT_THAT(world.sound.commands(), ElementsAre("SonrelStopMusic()", "SonrelStopSound()"));
 }
 
