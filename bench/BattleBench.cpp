@@ -25,23 +25,23 @@ constexpr int32_t kCellsPerFrame = 3;
 
 void addBusyAnimation() {
   TQelAnimationItem& animation =
-      fixtures::addAnimation(*DbAnimation, kAnimationId, kAnimationFrames);
+      builder::addAnimation(*DbAnimation, kAnimationId, kAnimationFrames);
   for (int32_t frame = 0; frame < kAnimationFrames; ++frame) {
     for (int32_t cell = 0; cell < kCellsPerFrame; ++cell) {
       TQelAnimationCellItem& made =
-          fixtures::addCell(animation, frame, (frame + cell) % 10, 12 * cell - 12, -8 * cell);
+          builder::addCell(animation, frame, (frame + cell) % 10, 12 * cell - 12, -8 * cell);
       made.FZoom = 80 + 10 * cell;
       made.FRed = 120;
       made.FTransparency = 30;
     }
   }
-  fixtures::addTiming(animation, 2, 1, 20);
-  fixtures::addTiming(animation, 6, 2, 12);
+  builder::addTiming(animation, 2, 1, 20);
+  builder::addTiming(animation, 6, 2, 12);
 }
 
 void BM_BattleFrame(benchmark::State& state) {
   scenetest::BattleWorld world;
-  fixtures::writeEffectPictures(world.field.game);
+  builder::writeEffectPictures(world.field.game);
   for (int32_t hero = 1; hero <= 4; ++hero) world.setHero(hero, "Hero", 40 + hero);
   world.addMonster(1, {"Slime", 500, 10});
   world.setGroup(1, std::vector<int32_t>(kMonsters, 1));
