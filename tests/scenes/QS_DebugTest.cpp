@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "state/actors/QGD_Monster.h"
 #include "state/world/QGD_Map.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/fixtures/ScopedGlobal.h"
+#include "tests/scenes/BattleWorld.h"
 #include "tests/scenes/FieldWorld.h"
 
 namespace {
@@ -200,6 +203,35 @@ TEST_F(DebugSceneTest, LeavingGoesBackToTheBattleWhileATroopStands) {
   frame(Key::Escape);
   EXPECT_EQ(GameSystem->FScene, kSceneBattle);
   GameMonster->Clear();
+}
+
+TEST(DebugSceneInBattle, F9RunsTheDebugSceneOverTheBattleWhichThenGoesOnWhereItStood) {
+  scenetest::BattleWorld world;
+  GlobalSlot<TQelDebugScene> debug{DebugScene};
+  debug.create();
+  DebugMode = DebugSwitchCursor = DebugVariableCursor = DebugRightIndex = 0;
+  world.setHero(1, "Ann", 50);
+  world.addMonster(1, {"Slime", 20, 10});
+  world.setGroup(1, {1});
+  TQelDataBase::ResetTable(*DbSwitch, 10);
+  world.prepare({1}, 1);
+  world.fightUntilAsked();
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
+  platform::HeadlessBackend& backend = world.field.host.backend;
+  const uint32_t now = backend.ticks();
+  // F9 held for a moment, then: into the right list, switch 1 on, back, and out.
+  backend.press(now + 2, Key::F9);
+  backend.release(now + 40, Key::F9);
+  const Key keys[] = {Key::Return, Key::Return, Key::Escape, Key::Escape};
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    backend.press(now + 200 + 200 * uint32_t(i), keys[i]);
+    backend.release(now + 250 + 200 * uint32_t(i), keys[i]);
+  }
+  world.fightUntilAsked();
+  EXPECT_TRUE(GameSystem->GetSwitch(1));
+  EXPECT_EQ(GameSystem->FScene, kSceneBattle);
+  EXPECT_GT(backend.ticks(), now + 800) << "the last key left it";
+  EXPECT_TRUE(world.asking()) << "the party command waits as before";
 }
 
 TEST_F(DebugSceneTest, BothPagesAsTheyAreShown) {
