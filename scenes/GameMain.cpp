@@ -17,6 +17,10 @@
 #include "platform/GamePath.h"
 #include "platform/IniFile.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_GameOver.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
+#include "scenes/QS_Title.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_SaveData.h"
@@ -182,6 +186,10 @@ void TFormQelGameMain::FormShow() {
   FOwned.own(MessageWindow);
   FOwned.link(GameScenes, FOwned.make<TSceneLink>());
   FOwned.own(FieldScene);
+  FOwned.own(NameScene);
+  FOwned.own(SaveFileScene);
+  FOwned.own(TitleScene);
+  FOwned.own(GameOverScene);
 }
 
 bool TFormQelGameMain::Run(int32_t frames) {
@@ -235,23 +243,28 @@ bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
   return FDraw.GetLag() < FDraw.GetMaxLag() / 2 || (Scene == kSceneField && FieldScene->FForceDraw);
 }
 
-// Scenes the game does not have yet answer as they do when refused or left at once: the title
-// starts a new game, a battle ends (and with it a battle test), leaving the game over resets
-// the game, and the others give the field back.
+// Scenes the game does not have yet answer as they do when refused or left at once: a battle
+// ends (and with it a battle test), and the others give the field back.
 void TFormQelGameMain::UpdateScene(uint8_t Scene) {
   switch (Scene) {
     case kSceneField:
       FieldScene->Update();
       return;
+    case kSceneName:
+      NameScene->Update();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Update();
+      return;
     case kSceneTitle:
-      GameSaveData->NewGame();
-      GameSystem->FScene = kSceneField;
+      TitleScene->Update();
+      return;
+    case kSceneGameOver:
+      GameOverScene->Update();
       return;
     case kSceneBattle:
       GameSystem->FScene = BattleTestMode ? kSceneGameOver : kSceneField;
       return;
-    case kSceneGameOver:
-      FDraw.Reset();
     default:
       if (Scene <= kLastScene) GameSystem->FScene = kSceneField;
       return;
@@ -259,7 +272,25 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
 }
 
 void TFormQelGameMain::DrawScene(uint8_t Scene) {
-  if (Scene == kSceneField) FieldScene->Draw();
+  switch (Scene) {
+    case kSceneField:
+      FieldScene->Draw();
+      return;
+    case kSceneName:
+      NameScene->Draw();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Draw();
+      return;
+    case kSceneTitle:
+      TitleScene->Draw();
+      return;
+    case kSceneGameOver:
+      GameOverScene->Draw();
+      return;
+    default:
+      return;
+  }
 }
 
 void TFormQelGameMain::ResetGame() {
@@ -273,6 +304,10 @@ void TFormQelGameMain::ResetGame() {
   MessagePool->Clear();
   MessageWindow->Hide();
   FieldScene->Reset();
+  NameScene->Reset();
+  SaveFileScene->Reset();
+  TitleScene->Reset();
+  GameOverScene->Reset();
   while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw.WaitFrame();
   for (int i = 0; i < kFramesAfterReset; ++i) FDraw.WaitFrame();
   if (BattleTestMode) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "data/CommonUtils.h"
+#include "data/GR_System.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "platform/Platform.h"
@@ -88,6 +89,15 @@ TQelScene::~TQelScene() = default;
 void TQelScene::Reset() {
   FFromBoard->Clear();
   FToBoard->Clear();
+}
+
+void TQelScene::FillWithBackground() {
+  screen().FillRect(kScreenRect, GameSystem->FSystemGraphic->GetBackgroundColor());
+}
+
+void TQelScene::ClearScreen() {
+  screen().Clear();
+  GameDraw->Present();
 }
 
 void TQelScene::PresentFrame() {

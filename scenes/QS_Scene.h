@@ -42,6 +42,10 @@ class TQelScene {
   void DrawWaveStep(const TCaldraBoard& Board, int N);
   // The double flash that announces a battle.
   void FlashTwice();
+  // The whole screen in the window skin's background colour, as the menu screens show it.
+  static void FillWithBackground();
+  // The screen board cleared to black and shown at once.
+  static void ClearScreen();
 
   std::unique_ptr<TCaldraBoard> FFromBoard;
   std::unique_ptr<TCaldraBoard> FToBoard;

@@ -512,7 +512,8 @@ void TQelgSystem::RebuildSystemGraphic() {
   FSystemGraphic->SetFont(GetFontSelector());
 }
 
-void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index) {
+void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index,
+                     bool RaiseErrors) {
   if (Name.empty()) {
     Sheet.Clear();
     return;
@@ -520,7 +521,7 @@ void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index
   constexpr int kSize = TQelgSystem::kFaceSize;
   const int32_t row = ClampTo(int64_t{Index} / 4 * kSize, INT32_MIN, INT32_MAX);
   Sheet.LoadFromFileAt(FindResourceFile(Name, "FaceSet", ImageExtensions), {Index % 4 * kSize, row},
-                       true);
+                       RaiseErrors);
 }
 
 void TQelgSystem::LoadFaceGraphic() {
