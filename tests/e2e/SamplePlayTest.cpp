@@ -26,6 +26,29 @@ using namespace lantern;
 const fs::path kRunner = fs::path(QM_BINARY_DIR) / "bin" / "HeadlessRun";
 const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
 
+// Frames from the start until the title takes a press, and from the start until a new game
+// chosen then has faded in on the field.
+constexpr int kTitleUp = 40;
+constexpr int kNewGameShown = 150;
+
+// New Game chosen on the title, then the script's presses, their frames counted from the new
+// game's start.
+std::string afterNewGame(const std::string& script) {
+  std::istringstream lines(script);
+  std::ostringstream shifted;
+  shifted << kTitleUp << " enter\n";
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') {
+      shifted << line << "\n";
+      continue;
+    }
+    const size_t space = line.find(' ');
+    shifted << std::stoi(line.substr(0, space)) + kNewGameShown << line.substr(space) << "\n";
+  }
+  return shifted.str();
+}
+
 // A run in a private home, so that the player's settings stay out of the
 // user's.
 class SamplePlay : public ::testing::Test {
@@ -63,14 +86,15 @@ class SamplePlay : public ::testing::Test {
 
 TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
   const fs::path input = temp.path() / "walk.txt";
-  std::ofstream(input) << "# close the welcome (its text may still be typing)\n"
-                          "120 enter\n150 enter\n180 enter\n210 enter\n"
-                          "# along the square, down onto the road, east to the gate\n"
-                          "260 right 40\n310 down 6\n330 right 140\n";
+  std::ofstream(input) << afterNewGame(
+      "# close the welcome (its text may still be typing)\n"
+      "120 enter\n150 enter\n180 enter\n210 enter\n"
+      "# along the square, down onto the road, east to the gate\n"
+      "260 right 40\n310 down 6\n330 right 140\n");
   const fs::path state = temp.path() / "state.json";
   const fs::path shot = temp.path() / "field.png";
-  ASSERT_EQ(runner("--frames 600 --input " + input.string() + " --state " + state.string() +
-                   " --shot 590:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
+  ASSERT_EQ(runner("--frames 750 --input " + input.string() + " --state " + state.string() +
+                   " --shot 740:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
             0)
       << output();
   const std::string json = text(state);
@@ -109,11 +133,12 @@ TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
-    std::ofstream(input) << welcome << errand.walk;
+    std::ofstream(input) << afterNewGame(welcome + errand.walk);
     const fs::path state = temp.path() / (std::string(errand.name) + ".json");
-    ASSERT_EQ(runner("--frames " + std::to_string(errand.frames) + " --input " + input.string() +
-                     " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
-              0)
+    ASSERT_EQ(
+        runner("--frames " + std::to_string(errand.frames + kNewGameShown) + " --input " +
+               input.string() + " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
+        0)
         << output();
     const std::string json = text(state);
     EXPECT_EQ(field(json, "mapId"), kVillageMap) << errand.name << json;

@@ -56,7 +56,16 @@ class SampleGameRun : public ::testing::Test {
     arguments.insert(arguments.begin(), {"--game", folder.c_str()});
     return commandLine(arguments);
   }
+  // A key tapped at that time of the clock, as a player presses it.
+  void tap(uint32_t time, platform::Key key) {
+    backend.press(time, key);
+    backend.release(time + 50, key);
+  }
+  // New Game on the title, once it shows.
+  void chooseNewGame(uint32_t time = kTitleShown) { tap(time, platform::Key::Return); }
 
+  // The title of a test play is up by then.
+  static constexpr uint32_t kTitleShown = 800;
   fixtures::GameBuilder game;
   fixtures::RecordingSonrel sound;
   platform::HeadlessBackend backend;
@@ -130,6 +139,7 @@ TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
 }
 
 TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
+  chooseNewGame();
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(90));
   EXPECT_EQ(form.FFrames, 90);
@@ -145,6 +155,7 @@ TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
 
 TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
   const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [] { return 46000.25; });
+  chooseNewGame();
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(120));
   const auto saved = fixtures::saveChunks();
@@ -159,8 +170,11 @@ TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
 }
 
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
-  backend.press(2000, platform::Key::F12);
-  backend.release(3000, platform::Key::F12);
+  chooseNewGame();
+  backend.press(3000, platform::Key::F12);
+  backend.release(4000, platform::Key::F12);
+  chooseNewGame(4000 + kTitleShown);
+  backend.setCaptureLimit(1000);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(300));
   // The frame counter starts again with the game.
@@ -168,7 +182,7 @@ TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
   bool seenDuringReset = false;
   for (const platform::HeadlessBackend::Presented& shot : backend.presents()) {
-    if (shot.time < 2000 || shot.time >= 3000 + 20 * 1000 / 60) continue;
+    if (shot.time < 3000 || shot.time >= 4000 + 20 * 1000 / 60) continue;
     seenDuringReset = true;
     EXPECT_TRUE(black(shot)) << shot.time;
   }
