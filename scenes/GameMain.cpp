@@ -74,11 +74,14 @@ bool ParseInteger(const std::string& Text, int32_t& Value) {
 }
 
 // The executable's folder, unless the command line names another.
+std::filesystem::path NativeGameFolderOf(const TGameCommandLine& CommandLine) {
+  return std::filesystem::absolute(CommandLine.FGameFolder.empty()
+                                       ? platform::executablePath().parent_path()
+                                       : CommandLine.FGameFolder);
+}
+
 std::string GameFolderOf(const TGameCommandLine& CommandLine) {
-  const std::filesystem::path folder = CommandLine.FGameFolder.empty()
-                                           ? platform::executablePath().parent_path()
-                                           : CommandLine.FGameFolder;
-  return platform::toGameFolder(std::filesystem::absolute(folder));
+  return platform::toGameFolder(NativeGameFolderOf(CommandLine));
 }
 
 }  // namespace
@@ -111,6 +114,13 @@ bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& comm
     return false;
   }
   GameFolder = GameFolderOf(commandLine);
+  // The box that follows speaks of the runtime package, which is not what a new user who
+  // started the player from where it was built lacks.
+  if (!platform::fileExists(GameFolder + kDataBaseFileName)) {
+    std::fprintf(stderr,
+                 "No game in %s (there is no %s): --game DIR plays the game in folder DIR\n",
+                 NativeGameFolderOf(commandLine).c_str(), kDataBaseFileName);
+  }
   if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
     backend.showErrorBox(kCaption, kPackageSetupMessage);
     return false;
@@ -175,7 +185,11 @@ void TFormQelGameMain::FormShow() {
   SonrelCreate();
   SonrelInitMidi();
   SonrelInitWave();
-  Randomize();
+  if (FCommandLine.FSeed) {
+    RandomSeed(*FCommandLine.FSeed);
+  } else {
+    Randomize();
+  }
   FOwned.own(GameInput, FBackend);
   FOwned.own(MapTree);
   FOwned.own(CurrentMapData, 0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class TCaldraDraw;
 struct TGameCommandLine {
   std::filesystem::path FGameFolder;  // empty: the executable's folder
   std::vector<std::string> FArguments;
+  // The seed of the game's random numbers, which the headless runner may fix; without one they
+  // are seeded from the clock.
+  std::optional<uint64_t> FSeed;
 
   static TGameCommandLine Parse(int argc, const char* const* argv);
   // Argument n counting from 1, empty when missing.

@@ -242,6 +242,22 @@ TEST_F(SampleGameRun, AGameFolderThatIsNotThereIsRefusedBeforeAnything) {
   EXPECT_TRUE(backend.errorBoxes().empty());
 }
 
+TEST_F(SampleGameRun, AFolderWithoutAGameIsToldWithTheWayToPlayAnother) {
+  const std::filesystem::path empty = game.root() / "Built";
+  std::filesystem::create_directories(empty);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ProgramStartChecks(backend, commandLine({"--game", empty.c_str()})));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("No game in " + empty.string()), std::string::npos) << said;
+  EXPECT_NE(said.find("--game DIR plays the game in folder DIR"), std::string::npos) << said;
+  ASSERT_EQ(backend.errorBoxes().size(), 1u) << "the box comes all the same";
+  EXPECT_EQ(backend.errorBoxes()[0].text, "Quillmark Runtime Package Setup");
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(ProgramStartChecks(backend, playing({})));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a game folder is not told";
+}
+
 TEST_F(SampleGameRun, TheProgramBlockRunsTheGameToItsEnd) {
   EXPECT_EQ(ProgramMainBlock(backend, playing({"KPDRMOTA", "HideTitle", "Window"}), 10), 0);
   EXPECT_TRUE(backend.errorBoxes().empty());
