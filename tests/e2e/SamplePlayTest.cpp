@@ -29,17 +29,12 @@ using namespace lantern;
 const fs::path kRunner = fs::path(QM_BINARY_DIR) / "bin" / "HeadlessRun";
 const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
 
-// Frames from the start until the title takes a press, and from the start until a new game
-// chosen then has faded in on the field.
-constexpr int kTitleUp = 40;
-constexpr int kNewGameShown = 150;
-
-// New Game chosen on the title, then the script's presses, their frames counted from the new
-// game's start.
-std::string afterNewGame(const std::string& script) {
+// The sample game started as a player starts it, then the script's presses, their frames
+// counted from the start of play.
+std::string afterTheStart(const std::string& script) {
   std::istringstream lines(script);
   std::ostringstream shifted;
-  shifted << kTitleUp << " enter\n";
+  shifted << kStartScript;
   std::string line;
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') {
@@ -47,7 +42,7 @@ std::string afterNewGame(const std::string& script) {
       continue;
     }
     const size_t space = line.find(' ');
-    shifted << std::stoi(line.substr(0, space)) + kNewGameShown << line.substr(space) << "\n";
+    shifted << std::stoll(line.substr(0, space)) + kPlayFrom << line.substr(space) << "\n";
   }
   return shifted.str();
 }
@@ -91,15 +86,15 @@ class SamplePlay : public ::testing::Test {
 
 TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
   const fs::path input = temp.path() / "walk.txt";
-  std::ofstream(input) << afterNewGame(
+  std::ofstream(input) << afterTheStart(
       "# close the welcome (its text may still be typing)\n"
       "120 enter\n150 enter\n180 enter\n210 enter\n"
       "# along the square, down onto the road, east to the gate\n"
       "260 right 40\n310 down 6\n330 right 140\n");
   const fs::path state = temp.path() / "state.json";
   const fs::path shot = temp.path() / "field.png";
-  ASSERT_EQ(runner("--frames 750 --input " + input.string() + " --state " + state.string() +
-                   " --shot 740:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
+  ASSERT_EQ(runner("--frames 880 --input " + input.string() + " --state " + state.string() +
+                   " --shot 870:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
             0)
       << output();
   const std::string json = text(state);
@@ -138,10 +133,10 @@ TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
-    std::ofstream(input) << afterNewGame(welcome + errand.walk);
+    std::ofstream(input) << afterTheStart(welcome + errand.walk);
     const fs::path state = temp.path() / (std::string(errand.name) + ".json");
     ASSERT_EQ(
-        runner("--frames " + std::to_string(errand.frames + kNewGameShown) + " --input " +
+        runner("--frames " + std::to_string(errand.frames + kPlayFrom) + " --input " +
                input.string() + " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
         0)
         << output();
@@ -189,15 +184,16 @@ TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
   // One frame of the right arrow turns the party east and starts its step.
   for (const int press : {240, 299}) {
     const fs::path input = temp.path() / "step.txt";
-    std::ofstream(input) << kWelcome << press << " right\n";
-    for (const int frames : {press, press + 1}) {
+    std::ofstream(input) << afterTheStart(std::string(kWelcome) + std::to_string(press) +
+                                          " right\n");
+    for (const int64_t frames : {press + kPlayFrom, press + kPlayFrom + 1}) {
       const fs::path state = temp.path() / "state.json";
       ASSERT_EQ(runner("--frames " + std::to_string(frames) + " --input " + input.string() +
                        " --state " + state.string() + kTestPlay),
                 0)
           << output();
       const std::string json = text(state);
-      const bool seen = frames > press;
+      const bool seen = frames > press + kPlayFrom;
       EXPECT_EQ(field(json, "direction"), seen ? 1 : 2) << press << " in " << frames << json;
       EXPECT_EQ(field(json, "x"), kStartX + (seen ? 1 : 0)) << press << " in " << frames << json;
     }
@@ -206,13 +202,15 @@ TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
 
 TEST_F(SamplePlay, TwoRunsWithTheSameSeedAndInputShowTheSamePictures) {
   const fs::path input = temp.path() / "walk.txt";
-  std::ofstream(input) << kWelcome << "260 up 20\n300 right 30\n";
+  std::ofstream(input) << afterTheStart(std::string(kWelcome) + "260 up 20\n300 right 30\n");
   // The villagers wander at random.
   const auto pictures = [&](int seed, const std::string& name) {
     const fs::path early = temp.path() / (name + "-early.png");
     const fs::path late = temp.path() / (name + "-late.png");
-    EXPECT_EQ(runner("--frames 700 --input " + input.string() + " --seed " + std::to_string(seed) +
-                     " --shot 300:" + early.string() + " --shot 650:" + late.string() + kTestPlay),
+    EXPECT_EQ(runner("--frames " + std::to_string(700 + kPlayFrom) + " --input " + input.string() +
+                     " --seed " + std::to_string(seed) + " --shot " +
+                     std::to_string(300 + kPlayFrom) + ":" + early.string() + " --shot " +
+                     std::to_string(650 + kPlayFrom) + ":" + late.string() + kTestPlay),
               0)
         << output();
     return std::vector<Bytes>{readFile(early), readFile(late)};
@@ -235,16 +233,20 @@ bool black(const fs::path& picture) {
 
 TEST_F(SamplePlay, TheInnsRestLastsItsTuneAsInTheWindow) {
   const fs::path input = temp.path() / "inn.txt";
-  std::ofstream(input) << kWelcome
-                       << "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n";
+  std::ofstream(input) << afterTheStart(
+      std::string(kWelcome) +
+      "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n");
   // The screen is black from the end of the fade-out to the start of the fade-in.
   std::string shots;
-  for (int frame = 400; frame <= 1000; frame += 5)
+  for (int64_t frame = 400 + kPlayFrom; frame <= 1000 + kPlayFrom; frame += 5)
     shots += " --shot " + std::to_string(frame) + ":" +
              (temp.path() / (std::to_string(frame) + ".png")).string();
-  ASSERT_EQ(runner("--frames 1001 --input " + input.string() + shots + kTestPlay), 0) << output();
+  ASSERT_EQ(runner("--frames " + std::to_string(1001 + kPlayFrom) + " --input " + input.string() +
+                   shots + kTestPlay),
+            0)
+      << output();
   int blackFrames = 0;
-  for (int frame = 400; frame <= 1000; frame += 5)
+  for (int64_t frame = 400 + kPlayFrom; frame <= 1000 + kPlayFrom; frame += 5)
     if (black(temp.path() / (std::to_string(frame) + ".png"))) blackFrames += 5;
   // The inn's tune, 8 beats of 0.65 s, lasts 312 frames; a fixed limit ends it at 600.
   EXPECT_GE(blackFrames, 305);
@@ -263,7 +265,8 @@ TEST_F(SamplePlay, AShotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
   ASSERT_NE(told, std::string::npos) << said;
   EXPECT_EQ(said.find(lost.string(), told + 1), std::string::npos) << said;
   EXPECT_FALSE(readFile(kept).empty());
-  EXPECT_EQ(field(text(state), "scene"), 0);
+  // Nobody chose New Game: the title still waits.
+  EXPECT_EQ(field(text(state), "scene"), 6);
 }
 
 TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {

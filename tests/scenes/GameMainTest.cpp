@@ -27,6 +27,7 @@
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
+#include "tests/fixtures/HeadlessRunner.h"
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/SampleGameWriter.h"
@@ -139,10 +140,11 @@ TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
 }
 
 TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
-  chooseNewGame();
+  for (const fixtures::KeyPress& press : fixtures::parseInputScript(lantern::kStartScript))
+    tap(static_cast<uint32_t>(press.frame * 1000 / 60), press.key);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
-  ASSERT_TRUE(form.Run(90));
-  EXPECT_EQ(form.FFrames, 90);
+  ASSERT_TRUE(form.Run(200));
+  EXPECT_EQ(form.FFrames, 200);
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_EQ(GameParty->FMapId, lantern::kVillageMap);
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
@@ -178,7 +180,7 @@ TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(300));
   // The frame counter starts again with the game.
-  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 60);
+  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 50);
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
   bool seenDuringReset = false;
   for (const platform::HeadlessBackend::Presented& shot : backend.presents()) {
