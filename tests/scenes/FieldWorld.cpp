@@ -29,6 +29,8 @@ FieldWorld::FieldWorld() {
   pool.create();
   window.create();
   field.create();
+  nameScene.create();
+  saveFileScene.create();
   GameSystem->FScene = kSceneField;
   GamePartyInfo->AddMember(1);
 }

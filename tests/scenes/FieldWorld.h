@@ -10,6 +10,8 @@
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/RunFlags.h"
@@ -51,6 +53,8 @@ class FieldWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelNameScene> nameScene{NameScene};
+  GlobalSlot<TQelSaveFileScene> saveFileScene{SaveFileScene};
   TSceneLink link;
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};

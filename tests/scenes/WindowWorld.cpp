@@ -17,6 +17,8 @@ WindowWorld::WindowWorld() {
   pool.create();
   window.create();
   field.create();
+  nameScene.create();
+  saveFileScene.create();
   sonrel.clear();
 }
 
