@@ -29,24 +29,6 @@ using namespace lantern;
 const fs::path kRunner = fs::path(QM_BINARY_DIR) / "bin" / "HeadlessRun";
 const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
 
-// The sample game started as a player starts it, then the script's presses, their frames
-// counted from the start of play.
-std::string afterTheStart(const std::string& script) {
-  std::istringstream lines(script);
-  std::ostringstream shifted;
-  shifted << kStartScript;
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] == '#') {
-      shifted << line << "\n";
-      continue;
-    }
-    const size_t space = line.find(' ');
-    shifted << std::stoll(line.substr(0, space)) + kPlayFrom << line.substr(space) << "\n";
-  }
-  return shifted.str();
-}
-
 // A run in a private home, so that the player's settings stay out of the
 // user's.
 class SamplePlay : public ::testing::Test {
