@@ -100,6 +100,21 @@ TEST_F(SaveLoadTest, ASaveThatCannotBeWrittenBuzzesAndTheSceneStaysForAnotherSlo
   EXPECT_TRUE(std::filesystem::is_directory(player.saveFile(3) / "kept"));
 }
 
+TEST_F(SaveLoadTest, ALastSaveSlotOutOfRangeStartsTheSaveOnTheNearestSlot) {
+  // A save file can hold any number there.
+  for (const auto& [last, selected] :
+       std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {-7, 1}, {16, 15}, {99, 15}}) {
+    player.onFrame = [last](int64_t frame) {
+      if (frame == lantern::kPlayFrom) GameSystem->FLastSaveSlot = last;
+    };
+    ASSERT_TRUE(
+        player.play(kTestPlay, lantern::afterTheStart(kToTheJournal), 380 + lantern::kPlayFrom));
+    ASSERT_EQ(GameSystem->FScene, kSceneSaveLoad) << last;
+    EXPECT_EQ(SaveFileScene->FSelected, selected) << last;
+    EXPECT_EQ(SaveFileScene->FTopSlot, std::max(1, selected - 2)) << last;
+  }
+}
+
 TEST_F(SaveLoadTest, TheLoadSceneShowsEachSaveFromItsHeader) {
   player.saveInSlots({{1, kSaveTime}, {2, kSaveTime + 1}});
   player.shotAt(110);
