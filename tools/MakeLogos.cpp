@@ -5,7 +5,7 @@
 #include <functional>
 #include <iostream>
 
-#include "tests/fixtures/ImageWriter.h"
+#include "builder/ImageWriter.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using Painter = std::function<int(double x, double y)>;
 
 // x and y from the picture's centre, in pixels.
 Bitmap paint(std::vector<BitmapColor> palette, const Painter& painter) {
-  return fixtures::makeIndexed(kWidth, kHeight, std::move(palette), [&](int x, int y) {
+  return builder::makeIndexed(kWidth, kHeight, std::move(palette), [&](int x, int y) {
     return painter(x - kWidth / 2.0 + 0.5, y - kHeight / 2.0 + 0.5);
   });
 }
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         {"logo3.xyz", paint({{8, 24, 16}, {40, 90, 60}, {90, 170, 110}, {200, 240, 200}}, tiles)},
     };
     for (const auto& [name, picture] : logos) {
-      fixtures::writeFile(folder / name, fixtures::encodeXyz(picture));
+      builder::writeFile(folder / name, builder::encodeXyz(picture));
       std::cout << "wrote " << (folder / name) << "\n";
     }
   } catch (const std::exception& error) {

@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/SampleDatabase.h"
+#include "builder/SampleGameWriter.h"
 #include "media/MultiInput.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_Player.h"
-#include "tests/fixtures/SampleDatabase.h"
-#include "tests/fixtures/SampleGameWriter.h"
 #include "tests/scenes/SamplePlayer.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
 
-namespace lantern = fixtures::lantern;
+namespace lantern = builder::lantern;
 using scenetest::kTestPlay;
 using scenetest::SamplePlayer;
 
@@ -69,7 +69,7 @@ TEST(NameViewWindow, TheNameKeepsOnlyWholeDoubleByteCharacters) {
 class NameEntryTest : public ::testing::Test {
  protected:
   // The sample game's hero, whose name is asked for as the game starts.
-  std::string heroName() const { return GamePlayer->GetHero(fixtures::sample::kAlex).GetName(); }
+  std::string heroName() const { return GamePlayer->GetHero(builder::sample::kAlex).GetName(); }
 
   SamplePlayer player;
 };

@@ -7,19 +7,19 @@
 
 #include <map>
 
+#include "builder/ImageWriter.h"
+#include "builder/SampleGameWriter.h"
 #include "scenes/QS_Title.h"
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
 #include "state/world/QGD_Party.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedGlobal.h"
 #include "tests/scenes/SamplePlayer.h"
 
 namespace {
 
-namespace lantern = fixtures::lantern;
+namespace lantern = builder::lantern;
 using scenetest::kTestPlay;
 using scenetest::SamplePlayer;
 using Chunks = std::map<int32_t, std::vector<uint8_t>>;
@@ -168,11 +168,11 @@ TEST_F(SaveLoadTest, MovingPastTheThirdPlaceScrollsForEightFramesThatTakeNoInput
 
 TEST_F(SaveLoadTest, ADamagedSaveShowsAsEmptyAndTheOthersStillLoad) {
   player.saveInSlots({{1, kSaveTime}, {2, kSaveTime + 1}});
-  fixtures::writeFile(player.saveFile(1), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+  builder::writeFile(player.saveFile(1), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
   // Slot 3: slot 2's header, its records cut off.
-  fixtures::Bytes cut = fixtures::readFile(player.saveFile(2));
+  builder::Bytes cut = builder::readFile(player.saveFile(2));
   cut.resize(cut.size() / 2);
-  fixtures::writeFile(player.saveFile(3), cut);
+  builder::writeFile(player.saveFile(3), cut);
   double shownTime = -1;
   player.onFrame = [&](int64_t frame) {
     if (frame == 110) shownTime = SaveFileScene->FSlotWindows[0]->FSaveTime;

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/MapBuilder.h"
+#include "builder/SampleGameWriter.h"
+#include "builder/ScriptBuilder.h"
 #include "scenes/QS_GameOver.h"
 #include "state/QGD_System.h"
 #include "state/RunFlags.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/SamplePlayer.h"
 
 namespace {
@@ -98,12 +98,12 @@ TEST_F(TitleTest, WithoutItsPictureTheTitleStillOpensWhenItIsHidden) {
 
 // A village whose first step ends the game.
 void loseAtOnce(SamplePlayer& player) {
-  TQelMap village(fixtures::lantern::kVillageMap);
-  fixtures::fillWithEveryTileKind(village, 20, 15);
-  TQelEventPageItem& page = fixtures::addEvent(village, 1, 1, "").FPages.PageAt(0);
+  TQelMap village(builder::lantern::kVillageMap);
+  builder::fillWithEveryTileKind(village, 20, 15);
+  TQelEventPageItem& page = builder::addEvent(village, 1, 1, "").FPages.PageAt(0);
   page.FTrigger = 3;
-  page.FScript = fixtures::Script({{12420, 0}});
-  fixtures::writeMap(player.game, fixtures::lantern::kVillageMap, village);
+  page.FScript = builder::Script({{12420, 0}});
+  builder::writeMap(player.game, builder::lantern::kVillageMap, village);
 }
 
 struct GameOverCase {

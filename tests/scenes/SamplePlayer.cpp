@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "state/QGD_SaveData.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedGlobal.h"
 
 namespace scenetest {
 
 SamplePlayer::SamplePlayer() {
   TQelDataBase database;
-  fixtures::lantern::writeSampleGame(game, database);
+  builder::lantern::writeSampleGame(game, database);
   folder_ = game.gameDir().string();
 }
 
@@ -54,7 +54,7 @@ int64_t SamplePlayer::frame() const {
 }
 
 void SamplePlayer::saveInSlots(const std::vector<std::pair<int32_t, double>>& slots) {
-  play(kTestPlay, fixtures::lantern::kStartScript, fixtures::lantern::kPlayFrom);
+  play(kTestPlay, builder::lantern::kStartScript, builder::lantern::kPlayFrom);
   for (const auto& [slot, time] : slots) {
     const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [time] { return time; });
     GameSaveData->SaveGame(slot);

@@ -1,4 +1,5 @@
 #include "tests/scenes/WindowWorld.h"
+#include "tests/fixtures/MapPlay.h"
 
 #include "state/QGD_System.h"
 #include "state/world/QGD_Map.h"
@@ -6,8 +7,8 @@
 namespace scenetest {
 
 WindowWorld::WindowWorld() {
-  fixtures::writeBuilderPictures(game);
-  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
+  builder::writeBuilderPictures(game);
+  DbSystem->FSystemGraphicName = builder::kBuilderSystem;
   const char* names[] = {kCursorSound, kDecisionSound, kCancelSound, kBuzzerSound};
   for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
   DbVocabulary->FTerms[95] = "G";
