@@ -200,12 +200,18 @@ constexpr int kSwitchColumn = 6;
 constexpr int kOkeyColumn = 8;
 constexpr int kCommandRow = 8;
 
-int cellLeft(int Column) {
-  return 24 * Column + (Column < 5 ? 8 : 14);
+// Opened at once, with a cursor that marks one character cell.
+void openForCells(TQelWindow& Window, const TRect& Bounds, int Left) {
+  Window.OpenAt(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), false);
+  Window.FContentLeft = Left;
+  Window.FContentTop = 8;
+  Window.FCursorWidth = 12;
+  Window.FCursorHeight = 16;
+  Window.FItemCount = 1;
 }
 
-void playSound(const TQelSound& Sound) {
-  GameSystem->PlaySound(Sound);
+int cellLeft(int Column) {
+  return 24 * Column + (Column < 5 ? 8 : 14);
 }
 
 }  // namespace
@@ -213,13 +219,8 @@ void playSound(const TQelSound& Sound) {
 // TQelNameViewWindow
 
 void TQelNameViewWindow::Open() {
-  OpenAt(96, 40, 192, 32, false);
+  openForCells(*this, {96, 40, 288, 72}, 48);
   SetCursorShown(true);
-  FContentLeft = 48;
-  FContentTop = 8;
-  FCursorWidth = 12;
-  FCursorHeight = 16;
-  FItemCount = 1;
   FText.clear();
 }
 
@@ -248,13 +249,8 @@ void TQelNameViewWindow::Refresh() {
 // TQelNameInputWindow
 
 void TQelNameInputWindow::Open() {
-  OpenAt(32, 72, 256, 160, false);
+  openForCells(*this, {32, 72, 288, 232}, 8);
   SetCursorActive(true);
-  FContentLeft = 8;
-  FContentTop = 8;
-  FCursorWidth = 12;
-  FCursorHeight = 16;
-  FItemCount = 1;
   FCursorX = 0;
   FCursorY = 0;
   FPage = 0;
@@ -303,7 +299,7 @@ void TQelNameInputWindow::Update() {
     if (!(right || left) || Cell(x, y).empty()) x = (x + kNameColumns - 1) % kNameColumns;
   }
   if (x == FCursorX && y == FCursorY) return;
-  playSound(GameSystem->GetCursorSound());
+  GameSystem->PlaySound(GameSystem->GetCursorSound());
   SetCursor(x, y);
 }
 
@@ -356,7 +352,7 @@ void TQelNameScene::Update() {
     if (!FSetUp) return;
   }
   if (GameInput->FPressed & kButtonCancel) {
-    playSound(GameSystem->GetCancelSound());
+    GameSystem->PlaySound(GameSystem->GetCancelSound());
     const std::string& name = FViewWindow->FText;
     if (name.size() > 1) FViewWindow->SetText(name.substr(0, name.size() - 2));
   }
@@ -366,7 +362,7 @@ void TQelNameScene::Decide() {
   const int x = FInputWindow->FCursorX, y = FInputWindow->FCursorY;
   const std::string name = FViewWindow->FText;
   if (x == kOkeyColumn && y == kCommandRow) {
-    playSound(GameSystem->GetDecisionSound());
+    GameSystem->PlaySound(GameSystem->GetDecisionSound());
     TQelgPlayerItem& hero = GamePlayer->GetHero(FActorId);
     if (name.empty()) {
       FViewWindow->SetText(hero.GetName());
@@ -375,13 +371,13 @@ void TQelNameScene::Decide() {
     hero.SetName(name);
     Leave();
   } else if (x == kSwitchColumn && y == kCommandRow) {
-    playSound(GameSystem->GetDecisionSound());
+    GameSystem->PlaySound(GameSystem->GetDecisionSound());
     FCharPage = 1 - FCharPage;
     FInputWindow->SetPage(FCharPage);
   } else if (name.size() > TQelNameViewWindow::kMaxBytes - 2) {
-    playSound(GameSystem->GetBuzzerSound());
+    GameSystem->PlaySound(GameSystem->GetBuzzerSound());
   } else {
-    playSound(GameSystem->GetDecisionSound());
+    GameSystem->PlaySound(GameSystem->GetDecisionSound());
     FViewWindow->SetText(name + std::string(FInputWindow->Cell(x, y)));
     if (FViewWindow->FText.size() == TQelNameViewWindow::kMaxBytes)
       FInputWindow->SetCursor(kOkeyColumn, kCommandRow);

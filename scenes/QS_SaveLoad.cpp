@@ -32,14 +32,6 @@ std::string formatted(const char* format, int32_t value) {
   return text;
 }
 
-void playSound(const TQelSound& Sound) {
-  GameSystem->PlaySound(Sound);
-}
-
-void waitFrames(int Count) {
-  for (int i = 0; i < Count; ++i) GameDraw->WaitFrame();
-}
-
 TQelSystemGraphic& skin() {
   return *GameSystem->FSystemGraphic;
 }
@@ -156,7 +148,7 @@ void TQelSaveFileScene::Update() {
 }
 
 void TQelSaveFileScene::MoveSelection(int32_t Step) {
-  playSound(GameSystem->GetCursorSound());
+  GameSystem->PlaySound(GameSystem->GetCursorSound());
   Slot(FSelected).SetCursorShown(false);
   FSelected += Step;
   Slot(FSelected).SetCursorActive(true);
@@ -177,28 +169,23 @@ void TQelSaveFileScene::Save() {
   if (!GameSaveData->SaveGame(FSelected)) {
     GameSystem->FLastSaveSlot = lastSlot;
     --GameSystem->FSaveCount;
-    playSound(GameSystem->GetBuzzerSound());
+    GameSystem->PlaySound(GameSystem->GetBuzzerSound());
     return;
   }
-  playSound(GameSystem->GetDecisionSound());
+  GameSystem->PlaySound(GameSystem->GetDecisionSound());
   Leave();
   GameSystem->FScene = FFromMenu ? kSceneMenu : kSceneField;
 }
 
 void TQelSaveFileScene::Load() {
   if (Slot(FSelected).FSaveTime <= 0) {
-    playSound(GameSystem->GetBuzzerSound());
+    GameSystem->PlaySound(GameSystem->GetBuzzerSound());
     return;
   }
-  playSound(GameSystem->GetDecisionSound());
-  GameSystem->FadeOutMusic(800);
-  Leave();
-  waitFrames(48);
-  GameSystem->StopMusic();
-  waitFrames(16);
+  LeaveWithMusicFaded([this] { Leave(); });
   // A save damaged beyond its header leaves the game as it was; the slots are read again.
   if (!GameSaveData->LoadGame(FSelected)) {
-    playSound(GameSystem->GetBuzzerSound());
+    GameSystem->PlaySound(GameSystem->GetBuzzerSound());
     return;
   }
   GameSystem->FScene = kSceneField;
@@ -209,7 +196,7 @@ void TQelSaveFileScene::Load() {
 }
 
 void TQelSaveFileScene::Cancel() {
-  playSound(GameSystem->GetCancelSound());
+  GameSystem->PlaySound(GameSystem->GetCancelSound());
   Leave();
   if (FSaveMode)
     GameSystem->FScene = FFromMenu ? kSceneMenu : kSceneField;

@@ -96,6 +96,15 @@ void TQelScene::ClearScreen() {
   GameDraw->Present();
 }
 
+void TQelScene::LeaveWithMusicFaded(const std::function<void()>& Leave) {
+  GameSystem->PlaySound(GameSystem->GetDecisionSound());
+  GameSystem->FadeOutMusic(800);
+  Leave();
+  for (int i = 0; i < 48; ++i) GameDraw->WaitFrame();
+  GameSystem->StopMusic();
+  for (int i = 0; i < 16; ++i) GameDraw->WaitFrame();
+}
+
 void TQelScene::PresentFrame() {
   if (GameDraw->LagAllowsDrawing()) {
     Draw();

@@ -28,14 +28,6 @@ constexpr int kCommandTop = 148;
 constexpr int kCommandTopWithoutTitle = 88;
 constexpr int kDisabledColour = 3;
 
-void playSound(const TQelSound& Sound) {
-  GameSystem->PlaySound(Sound);
-}
-
-void waitFrames(int Count) {
-  for (int i = 0; i < Count; ++i) GameDraw->WaitFrame();
-}
-
 }  // namespace
 
 TQelTitleScene* TitleScene = nullptr;
@@ -127,28 +119,23 @@ void TQelTitleScene::Update() {
 void TQelTitleScene::Choose(int Command) {
   switch (Command) {
     case kNewGame:
-      playSound(GameSystem->GetDecisionSound());
-      GameSystem->FadeOutMusic(800);
-      Leave();
-      waitFrames(48);
-      GameSystem->StopMusic();
-      waitFrames(16);
+      LeaveWithMusicFaded([this] { Leave(); });
       GameSystem->FScene = kSceneField;
       GameSaveData->NewGame();
       FieldScene->FadeIn(3);
       return;
     case kContinue:
       if (!FAnySave) {
-        playSound(GameSystem->GetBuzzerSound());
+        GameSystem->PlaySound(GameSystem->GetBuzzerSound());
         return;
       }
-      playSound(GameSystem->GetDecisionSound());
+      GameSystem->PlaySound(GameSystem->GetDecisionSound());
       Leave();
       GameSystem->FScene = kSceneSaveLoad;
       SaveFileScene->FSaveMode = false;
       return;
     case kShutdown:
-      playSound(GameSystem->GetDecisionSound());
+      GameSystem->PlaySound(GameSystem->GetDecisionSound());
       GameSystem->FadeOutMusic(400);
       FadeOut(4);
       GameDraw->Close();
