@@ -255,6 +255,30 @@ TEST_F(SamplePlay, AShotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
   EXPECT_EQ(field(text(state), "scene"), 6);
 }
 
+TEST_F(SamplePlay, AfterALoadThePlayCountsFromTheLoad) {
+  const fs::path copy = temp.path() / "game";
+  fs::copy(kSampleGame, copy, fs::copy_options::recursive);
+  const fs::path input = temp.path() / "load.txt";
+  std::ofstream(input) << afterTheStart(std::string(kWelcome) +
+                                        "# the journal west of the start: save in slot 1\n"
+                                        "260 left\n280 enter\n340 enter\n400 enter\n"
+                                        "# reset, then Continue and the newest slot\n"
+                                        "540 f12 3\n620 down\n630 enter\n700 enter\n");
+  const fs::path state = temp.path() / "state.json";
+  const std::string command = kRunner.string() + " --game " + copy.string() + " --frames " +
+                              std::to_string(900 + kPlayFrom) + " --input " + input.string() +
+                              " --state " + state.string() + kTestPlay + " > " +
+                              (temp.path() / "out.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output();
+  const std::string json = text(state);
+  EXPECT_EQ(field(json, "scene"), 0) << json;
+  EXPECT_TRUE(fs::exists(copy / "Save01.qsd"));
+  // The system's counter goes on from the save; the play from the load, some 90 frames back.
+  EXPECT_LT(field(json, "framesSinceStart"), 150) << json;
+  EXPECT_GT(field(json, "frameCounter"), field(json, "framesSinceStart") + 300) << json;
+}
+
 TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {
   EXPECT_EQ(runner("--frames nine"), 2);
   EXPECT_NE(output().find("usage: HeadlessRun"), std::string::npos) << output();
