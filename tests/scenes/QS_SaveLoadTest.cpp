@@ -104,8 +104,9 @@ TEST_F(SaveLoadTest, ALastSaveSlotOutOfRangeStartsTheSaveOnTheNearestSlot) {
   // A save file can hold any number there.
   for (const auto& [last, selected] :
        std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {-7, 1}, {16, 15}, {99, 15}}) {
-    player.onFrame = [last](int64_t frame) {
-      if (frame == lantern::kPlayFrom) GameSystem->FLastSaveSlot = last;
+    const int32_t lastSlot = last;
+    player.onFrame = [lastSlot](int64_t frame) {
+      if (frame == lantern::kPlayFrom) GameSystem->FLastSaveSlot = lastSlot;
     };
     ASSERT_TRUE(
         player.play(kTestPlay, lantern::afterTheStart(kToTheJournal), 380 + lantern::kPlayFrom));

@@ -56,7 +56,9 @@ int64_t SamplePlayer::frame() const {
 void SamplePlayer::saveInSlots(const std::vector<std::pair<int32_t, double>>& slots) {
   play(kTestPlay, builder::lantern::kStartScript, builder::lantern::kPlayFrom);
   for (const auto& [slot, time] : slots) {
-    const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [time] { return time; });
+    const double saveTime = time;
+    const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock,
+                                                                [saveTime] { return saveTime; });
     GameSaveData->SaveGame(slot);
   }
 }
