@@ -22,6 +22,7 @@
 #include "scenes/QS_SaveLoad.h"
 #include "scenes/QS_Title.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
@@ -200,6 +201,7 @@ void TFormQelGameMain::FormShow() {
   FOwned.own(MessageWindow);
   FOwned.link(GameScenes, FOwned.make<TSceneLink>());
   FOwned.own(FieldScene);
+  FOwned.own(BattleScene);
   FOwned.own(NameScene);
   FOwned.own(SaveFileScene);
   FOwned.own(TitleScene);
@@ -257,8 +259,8 @@ bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
   return FDraw.LagAllowsDrawing() || (Scene == kSceneField && FieldScene->FForceDraw);
 }
 
-// Scenes the game does not have yet answer as they do when refused or left at once: a battle
-// ends (and with it a battle test), and the others give the field back.
+// Scenes the game does not have yet answer as they do when left at once: they give the field
+// back.
 void TFormQelGameMain::UpdateScene(uint8_t Scene) {
   switch (Scene) {
     case kSceneField:
@@ -277,7 +279,7 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
       GameOverScene->Update();
       return;
     case kSceneBattle:
-      GameSystem->FScene = BattleTestMode ? kSceneGameOver : kSceneField;
+      BattleScene->Update();
       return;
     default:
       if (Scene <= kLastScene) GameSystem->FScene = kSceneField;
@@ -289,6 +291,9 @@ void TFormQelGameMain::DrawScene(uint8_t Scene) {
   switch (Scene) {
     case kSceneField:
       FieldScene->Draw();
+      return;
+    case kSceneBattle:
+      BattleScene->Draw();
       return;
     case kSceneName:
       NameScene->Draw();
@@ -318,6 +323,7 @@ void TFormQelGameMain::ResetGame() {
   MessagePool->Clear();
   MessageWindow->Hide();
   FieldScene->Reset();
+  BattleScene->Reset();
   NameScene->Reset();
   SaveFileScene->Reset();
   TitleScene->Reset();
@@ -333,8 +339,9 @@ void TFormQelGameMain::ResetGame() {
 
 void TFormQelGameMain::StartBattleTest() {
   GameSystem->FScene = kSceneBattle;
-  int32_t group = 0;
-  if (!ParseInteger(FCommandLine.Argument(4), group))
+  BattleScene->FBackdropName = DbSystem->FTestBackdrop;
+  BattleScene->FEscapeAllowed = true;
+  if (!ParseInteger(FCommandLine.Argument(4), BattleScene->FMonsterGroupId))
     throw std::runtime_error("Invalid Monsters Group");
   while (GamePartyInfo->GetMemberCount() > 0)
     GamePartyInfo->RemoveMember(GamePartyInfo->GetMemberId(0));

@@ -29,6 +29,7 @@ FieldWorld::FieldWorld() {
   pool.create();
   window.create();
   field.create();
+  battle.create();
   nameScene.create();
   saveFileScene.create();
   GameSystem->FScene = kSceneField;

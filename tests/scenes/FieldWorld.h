@@ -13,6 +13,7 @@
 #include "scenes/QS_Name.h"
 #include "scenes/QS_SaveLoad.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
@@ -53,6 +54,7 @@ class FieldWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelBattleScene> battle{BattleScene};
   GlobalSlot<TQelNameScene> nameScene{NameScene};
   GlobalSlot<TQelSaveFileScene> saveFileScene{SaveFileScene};
   TSceneLink link;

@@ -11,6 +11,7 @@
 #include "scenes/QS_Name.h"
 #include "scenes/QS_SaveLoad.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
@@ -35,6 +36,9 @@ struct WindowWorld {
     window.Draw();
     return *GameDraw->FBoard;
   }
+  // The sample database of heroes, items and skills in place of the default one, with the
+  // party at its start.
+  void useSampleDatabase();
   // Puts the party on that tile of a map shown from its top-left corner.
   void placeParty(int x, int y);
   // Screen rows in which column x shows anything but black.
@@ -49,13 +53,28 @@ struct WindowWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelBattleScene> battle{BattleScene};
   GlobalSlot<TQelNameScene> nameScene{NameScene};
   GlobalSlot<TQelSaveFileScene> saveFileScene{SaveFileScene};
   TSceneLink link;
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::unique_ptr<fixtures::StandInParty> party;
+
+ private:
+  // The world's skin, sounds and currency in the database, and the running state made afresh.
+  void dressAndReset();
 };
+
+// Where the window stands on the screen.
+inline TRect placeOf(const TQelWindow& window) {
+  return Bounds(window.FX, window.FY, window.FWidth, window.FHeight);
+}
+
+// Nothing when the composed window shows Text in that colour at (x, y) as DrawText puts it, with
+// the bare skin around the letters in the text's box; else where it differs. Blanks check that
+// nothing is shown there.
+std::string shownText(const TQelWindow& window, int x, int y, const std::string& text, int colour);
 
 // The names the world gives the system sounds it can tell apart.
 inline constexpr const char* kCursorSound = "Cursor";
