@@ -18,6 +18,10 @@
 #include "platform/IniFile.h"
 #include "scenes/QS_Debug.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_GameOver.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
+#include "scenes/QS_Title.h"
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
@@ -199,6 +203,10 @@ void TFormQelGameMain::FormShow() {
   FOwned.link(GameScenes, FOwned.make<TSceneLink>());
   FOwned.own(FieldScene);
   FOwned.own(BattleScene);
+  FOwned.own(NameScene);
+  FOwned.own(SaveFileScene);
+  FOwned.own(TitleScene);
+  FOwned.own(GameOverScene);
   FOwned.own(DebugScene);
 }
 
@@ -253,16 +261,24 @@ bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
   return FDraw.LagAllowsDrawing() || (Scene == kSceneField && FieldScene->FForceDraw);
 }
 
-// Scenes the game does not have yet answer as they do when refused or left at once: the title
-// starts a new game, leaving the game over resets the game, and the others give the field back.
+// Scenes the game does not have yet answer as they do when left at once: they give the field
+// back.
 void TFormQelGameMain::UpdateScene(uint8_t Scene) {
   switch (Scene) {
     case kSceneField:
       FieldScene->Update();
       return;
+    case kSceneName:
+      NameScene->Update();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Update();
+      return;
     case kSceneTitle:
-      GameSaveData->NewGame();
-      GameSystem->FScene = kSceneField;
+      TitleScene->Update();
+      return;
+    case kSceneGameOver:
+      GameOverScene->Update();
       return;
     case kSceneBattle:
       BattleScene->Update();
@@ -270,8 +286,6 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
     case kSceneDebug:
       DebugScene->Update();
       return;
-    case kSceneGameOver:
-      FDraw.Reset();
     default:
       if (Scene <= kLastScene) GameSystem->FScene = kSceneField;
       return;
@@ -279,9 +293,31 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
 }
 
 void TFormQelGameMain::DrawScene(uint8_t Scene) {
-  if (Scene == kSceneField) FieldScene->Draw();
-  if (Scene == kSceneBattle) BattleScene->Draw();
-  if (Scene == kSceneDebug) DebugScene->Draw();
+  switch (Scene) {
+    case kSceneField:
+      FieldScene->Draw();
+      return;
+    case kSceneBattle:
+      BattleScene->Draw();
+      return;
+    case kSceneName:
+      NameScene->Draw();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Draw();
+      return;
+    case kSceneTitle:
+      TitleScene->Draw();
+      return;
+    case kSceneGameOver:
+      GameOverScene->Draw();
+      return;
+    case kSceneDebug:
+      DebugScene->Draw();
+      return;
+    default:
+      return;
+  }
 }
 
 void TFormQelGameMain::ResetGame() {
@@ -296,6 +332,10 @@ void TFormQelGameMain::ResetGame() {
   MessageWindow->Hide();
   FieldScene->Reset();
   BattleScene->Reset();
+  NameScene->Reset();
+  SaveFileScene->Reset();
+  TitleScene->Reset();
+  GameOverScene->Reset();
   while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw.WaitFrame();
   for (int i = 0; i < kFramesAfterReset; ++i) FDraw.WaitFrame();
   if (BattleTestMode) {

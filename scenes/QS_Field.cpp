@@ -41,8 +41,7 @@ constexpr int kTimerTopY = 4;
 constexpr int kTimerBottomY = 220;
 
 // Scenes that are not there yet: asked for, they are noted and the field goes on.
-constexpr std::array<uint8_t, 4> kScenesNotYetPlayable{kSceneMenu, kSceneShop, kSceneName,
-                                                       kSceneSaveLoad};
+constexpr std::array<uint8_t, 2> kScenesNotYetPlayable{kSceneMenu, kSceneShop};
 
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;

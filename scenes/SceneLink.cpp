@@ -2,6 +2,8 @@
 
 #include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
@@ -102,10 +104,15 @@ void TSceneLink::OpenShop(const TShopRequest& Request) {
 
 void TSceneLink::EnterHeroName(const TNameRequest& Request) {
   FName = Request;
+  NameScene->FActorId = Request.FActorId;
+  NameScene->FCharPage = Request.FCharPage;
+  NameScene->FShowCurrentName = Request.FShowCurrentName;
   HandOverToScene(kSceneName);
 }
 
 void TSceneLink::OpenSaveScene() {
+  SaveFileScene->FSaveMode = true;
+  SaveFileScene->FFromMenu = false;
   HandOverToScene(kSceneSaveLoad);
 }
 

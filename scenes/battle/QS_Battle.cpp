@@ -42,7 +42,7 @@ void RunDebugScene() {
     GameInput->Update();
     DebugScene->Update();
     if (GameSystem->FScene != kSceneDebug) return;
-    if (GameDraw->GetLag() < GameDraw->GetMaxLag() / 2) {
+    if (GameDraw->LagAllowsDrawing()) {
       DebugScene->Draw();
       GameDraw->Present();
     }

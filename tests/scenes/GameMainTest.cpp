@@ -33,6 +33,7 @@
 #include "state/world/QGD_Party.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
+#include "tests/fixtures/HeadlessRunner.h"
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/ScopedGlobal.h"
 
@@ -60,7 +61,16 @@ class SampleGameRun : public ::testing::Test {
     arguments.insert(arguments.begin(), {"--game", folder.c_str()});
     return commandLine(arguments);
   }
+  // A key tapped at that time of the clock, as a player presses it.
+  void tap(uint32_t time, platform::Key key) {
+    backend.press(time, key);
+    backend.release(time + 50, key);
+  }
+  // New Game on the title, once it shows.
+  void chooseNewGame(uint32_t time = kTitleShown) { tap(time, platform::Key::Return); }
 
+  // The title of a test play is up by then.
+  static constexpr uint32_t kTitleShown = 800;
   fixtures::GameBuilder game;
   fixtures::RecordingSonrel sound;
   platform::HeadlessBackend backend;
@@ -134,9 +144,11 @@ TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
 }
 
 TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
+  for (const fixtures::KeyPress& press : fixtures::parseInputScript(lantern::kStartScript))
+    tap(static_cast<uint32_t>(press.frame * 1000 / 60), press.key);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
-  ASSERT_TRUE(form.Run(90));
-  EXPECT_EQ(form.FFrames, 90);
+  ASSERT_TRUE(form.Run(200));
+  EXPECT_EQ(form.FFrames, 200);
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_EQ(GameParty->FMapId, lantern::kVillageMap);
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
@@ -149,6 +161,7 @@ TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
 
 TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
   const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [] { return 46000.25; });
+  chooseNewGame();
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(120));
   const auto saved = fixtures::saveChunks();
@@ -163,19 +176,19 @@ TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
 }
 
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
-  // After the intro movie, which stands still the game for three seconds of its start.
-  backend.press(5000, platform::Key::F12);
-  backend.release(6000, platform::Key::F12);
-  // The movie's pictures and the frames after the reset would push out the ones during it.
-  backend.setCaptureLimit(400);
+  chooseNewGame();
+  backend.press(3000, platform::Key::F12);
+  backend.release(4000, platform::Key::F12);
+  chooseNewGame(4000 + kTitleShown);
+  backend.setCaptureLimit(1000);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(300));
   // The frame counter starts again with the game.
-  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 60);
+  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 50);
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
   bool seenDuringReset = false;
   for (const platform::HeadlessBackend::Presented& shot : backend.presents()) {
-    if (shot.time < 5000 || shot.time >= 6000 + 20 * 1000 / 60) continue;
+    if (shot.time < 3000 || shot.time >= 4000 + 20 * 1000 / 60) continue;
     seenDuringReset = true;
     EXPECT_TRUE(black(shot)) << shot.time;
   }

@@ -320,9 +320,9 @@ TEST_F(FieldTest, ABattleStartedOnABlackScreenIsMarkedDark) {
 
 TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
   world.enter(kHome, 2, 2);
-  GameScripter->StartScript(0, Script({{11950, 0}, {11910, 0}, {10740, 0, {1, 0, 0}}}));
-  world.runFrames(4);
-  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneMenu, kSceneSaveLoad, kSceneName));
+  GameScripter->StartScript(0, Script({{11950, 0}}));
+  world.runFrames(2);
+  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneMenu));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_TRUE(field.FEntered);
 }
