@@ -236,11 +236,12 @@ TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
 TEST_F(SamplePlay, AfterTheIntroMovieF9OpensTheDebugSceneWhereASwitchIsTurnedOn) {
   const fs::path input = temp.path() / "debug.txt";
   // Into the right list, down to switch 2, turn it on.
-  std::ofstream(input) << kWelcome << "260 f9\n300 enter\n330 down\n360 enter\n";
+  std::ofstream(input) << afterTheStart(std::string(kWelcome) +
+                                        "260 f9\n300 enter\n330 down\n360 enter\n");
   const fs::path state = temp.path() / "state.json";
-  ASSERT_EQ(
-      runner("--frames 420 --input " + input.string() + " --state " + state.string() + kTestPlay),
-      0)
+  ASSERT_EQ(runner("--frames " + std::to_string(420 + kPlayFrom) + " --input " + input.string() +
+                   " --state " + state.string() + kTestPlay),
+            0)
       << output();
   const std::string json = text(state);
   EXPECT_EQ(field(json, "scene"), 8) << json;

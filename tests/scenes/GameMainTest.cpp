@@ -62,9 +62,15 @@ class SampleGameRun : public ::testing::Test {
     return commandLine(arguments);
   }
   // A key tapped at that time of the clock, as a player presses it.
-  void tap(uint32_t time, platform::Key key) {
-    backend.press(time, key);
-    backend.release(time + 50, key);
+  static void tapOn(platform::HeadlessBackend& on, uint32_t time, platform::Key key) {
+    on.press(time, key);
+    on.release(time + 50, key);
+  }
+  void tap(uint32_t time, platform::Key key) { tapOn(backend, time, key); }
+  // The start script's keys: New Game, then the hero's name.
+  static void startNewGame(platform::HeadlessBackend& on) {
+    for (const fixtures::KeyPress& press : fixtures::parseInputScript(lantern::kStartScript))
+      tapOn(on, static_cast<uint32_t>(press.frame * 1000 / 60), press.key);
   }
   // New Game on the title, once it shows.
   void chooseNewGame(uint32_t time = kTitleShown) { tap(time, platform::Key::Return); }
@@ -144,8 +150,7 @@ TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
 }
 
 TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
-  for (const fixtures::KeyPress& press : fixtures::parseInputScript(lantern::kStartScript))
-    tap(static_cast<uint32_t>(press.frame * 1000 / 60), press.key);
+  startNewGame(backend);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(200));
   EXPECT_EQ(form.FFrames, 200);
@@ -212,8 +217,9 @@ size_t moviePictures(const platform::HeadlessBackend& backend) {
 }
 
 TEST_F(SampleGameRun, TheIntroMoviePlaysWithItsSoundWhileTheWaveOutputIsClosed) {
+  startNewGame(backend);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
-  ASSERT_TRUE(form.Run(120));
+  ASSERT_TRUE(form.Run(300));
   EXPECT_EQ(moviePictures(backend), 45u);
   EXPECT_NEAR(double(backend.movieSoundFrames()), 3.0 * platform::kMovieSoundRate, 2400);
   EXPECT_GT(backend.movieSoundPeak(), 1000);
@@ -240,9 +246,10 @@ TEST_F(SampleGameRun, ABrokenIntroMovieEndsTheGameWithItsErrorAndACutOneJustEnds
     SCOPED_TRACE(c.name);
     game.writeFile("Movie\\Intro.avi", c.bytes);
     platform::HeadlessBackend local;
+    startNewGame(local);
     sound.clear();
     TFormQelGameMain form(local, playing({"KPDRMOTA", "HideTitle", "Window"}));
-    EXPECT_EQ(form.Run(120), c.error == nullptr);
+    EXPECT_EQ(form.Run(300), c.error == nullptr);
     if (c.error != nullptr) {
       ASSERT_EQ(local.errorBoxes().size(), 1u);
       EXPECT_EQ(local.errorBoxes()[0].text, c.error);
