@@ -1,20 +1,19 @@
 #include "tests/scenes/WindowWorld.h"
 
+#include <algorithm>
+
+#include "data/GR_System.h"
 #include "state/QGD_System.h"
 #include "state/RunFlags.h"
+#include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Map.h"
+#include "tests/fixtures/SampleDatabase.h"
 
 namespace scenetest {
 
 WindowWorld::WindowWorld() {
   fixtures::writeBuilderPictures(game);
-  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
-  const char* names[] = {kCursorSound, kDecisionSound, kCancelSound, kBuzzerSound};
-  for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
-  DbVocabulary->FTerms[95] = "G";
-  state.resetState();
-  // No party stands on these screens until a test places one.
-  GamePartyLink = nullptr;
+  dressAndReset();
   pool.create();
   window.create();
   field.create();
@@ -26,6 +25,22 @@ WindowWorld::WindowWorld() {
 WindowWorld::~WindowWorld() {
   GameScenes = nullptr;
   TestPlayMode = false;
+}
+
+void WindowWorld::dressAndReset() {
+  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
+  const char* names[] = {kCursorSound, kDecisionSound, kCancelSound, kBuzzerSound};
+  for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
+  DbVocabulary->FTerms[95] = "G";
+  state.resetState();
+  // No party stands on these screens until a test places one.
+  GamePartyLink = nullptr;
+}
+
+void WindowWorld::useSampleDatabase() {
+  fixtures::sampleBattleDatabase(state.database());
+  dressAndReset();
+  GamePartyInfo->Clear();
 }
 
 void WindowWorld::placeParty(int x, int y) {
@@ -51,6 +66,24 @@ std::vector<std::string> WindowWorld::soundsPlayed() const {
     names.push_back(path.substr(0, path.find('.')));
   }
   return names;
+}
+
+std::string shownText(const TQelWindow& window, int x, int y, const std::string& text, int colour) {
+  TCaldraSheet expected;
+  expected.SetSize(window.FWidth, window.FHeight);
+  expected.Clear();
+  GameSystem->FSystemGraphic->DrawText(expected, x, y, text, colour);
+  const TRect box =
+      Bounds(x, y + 2, static_cast<int>(text.size()) * TQelSystemGraphic::kCharWidth, 13);
+  for (int py = std::max(box.Top, 0); py < std::min(box.Bottom, window.FHeight); ++py)
+    for (int px = std::max(box.Left, 0); px < std::min(box.Right, window.FWidth); ++px) {
+      const uint8_t ink = expected.ScanLine(py)[px];
+      const uint8_t want = ink ? ink : window.FBackSheet->ScanLine(py)[px];
+      if (window.FWindowSheet->ScanLine(py)[px] != want)
+        return "\"" + text + "\" differs at (" + std::to_string(px) + ", " + std::to_string(py) +
+               ")";
+    }
+  return "";
 }
 
 }  // namespace scenetest

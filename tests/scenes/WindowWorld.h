@@ -31,6 +31,9 @@ struct WindowWorld {
     window.Draw();
     return *GameDraw->FBoard;
   }
+  // The sample database of heroes, items and skills in place of the default one, with the
+  // party at its start.
+  void useSampleDatabase();
   // Puts the party on that tile of a map shown from its top-left corner.
   void placeParty(int x, int y);
   // Screen rows in which column x shows anything but black.
@@ -47,7 +50,21 @@ struct WindowWorld {
   GlobalSlot<TQelFieldScene> field{FieldScene};
   TSceneLink link;
   std::unique_ptr<fixtures::StandInParty> party;
+
+ private:
+  // The world's skin, sounds and currency in the database, and the running state made afresh.
+  void dressAndReset();
 };
+
+// Where the window stands on the screen.
+inline TRect placeOf(const TQelWindow& window) {
+  return Bounds(window.FX, window.FY, window.FWidth, window.FHeight);
+}
+
+// Nothing when the composed window shows Text in that colour at (x, y) as DrawText puts it, with
+// the bare skin around the letters in the text's box; else where it differs. Blanks check that
+// nothing is shown there.
+std::string shownText(const TQelWindow& window, int x, int y, const std::string& text, int colour);
 
 // The names the world gives the system sounds it can tell apart.
 inline constexpr const char* kCursorSound = "Cursor";
