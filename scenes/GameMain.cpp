@@ -17,6 +17,8 @@
 #include "platform/GamePath.h"
 #include "platform/IniFile.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_Menu.h"
+#include "scenes/QS_Shop.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_SaveData.h"
@@ -216,6 +218,8 @@ void TFormQelGameMain::FormShow() {
   Own(MessageWindow);
   FOwned.push_back(std::make_unique<SceneLinkSlot>());
   Own(FieldScene);
+  Own(MenuScene);
+  Own(ShopScene);
 }
 
 bool TFormQelGameMain::Run(int32_t frames) {
@@ -280,6 +284,12 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
     case kSceneField:
       FieldScene->Update();
       return;
+    case kSceneMenu:
+      MenuScene->Update();
+      return;
+    case kSceneShop:
+      ShopScene->Update();
+      return;
     case kSceneTitle:
       GameSaveData->NewGame();
       GameSystem->FScene = kSceneField;
@@ -297,6 +307,8 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
 
 void TFormQelGameMain::DrawScene(uint8_t Scene) {
   if (Scene == kSceneField) FieldScene->Draw();
+  if (Scene == kSceneMenu) MenuScene->Draw();
+  if (Scene == kSceneShop) ShopScene->Draw();
 }
 
 void TFormQelGameMain::ResetGame() {
@@ -310,6 +322,8 @@ void TFormQelGameMain::ResetGame() {
   MessagePool->Clear();
   MessageWindow->Hide();
   FieldScene->Reset();
+  MenuScene->Reset();
+  ShopScene->Reset();
   while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw->WaitFrame();
   for (int i = 0; i < kFramesAfterReset; ++i) FDraw->WaitFrame();
   if (BattleTestMode) {

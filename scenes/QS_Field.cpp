@@ -40,8 +40,8 @@ constexpr int kTimerTopY = 4;
 constexpr int kTimerBottomY = 220;
 
 // Scenes that are not there yet: asked for, they are noted and the field goes on.
-constexpr std::array<uint8_t, 6> kScenesNotYetPlayable{kSceneMenu, kSceneBattle,   kSceneShop,
-                                                       kSceneName, kSceneSaveLoad, kSceneDebug};
+constexpr std::array<uint8_t, 4> kScenesNotYetPlayable{kSceneBattle, kSceneName, kSceneSaveLoad,
+                                                       kSceneDebug};
 
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;

@@ -11,9 +11,9 @@ void HandOverToScene(uint8_t Scene);
 
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
-// once: no battle is fought (its cell reads ended by command), no shop trades (nothing
-// traded), and the field then takes the scene number back. The field's services are the field
-// scene's.
+// once: no battle is fought (its cell reads ended by command), and the field then takes the
+// scene number back. The shop takes its request into its own fields. The field's services are
+// the field scene's.
 class TSceneLink : public SceneServices {
  public:
   bool MessageIsVisible() override;
@@ -59,6 +59,5 @@ class TSceneLink : public SceneServices {
 
   // The requests last handed over, kept for their scenes.
   TBattleRequest FBattle;
-  TShopRequest FShop;
   TNameRequest FName;
 };

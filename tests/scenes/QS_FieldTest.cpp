@@ -285,13 +285,12 @@ TEST_F(FieldTest, ABattleIsKeptAndEndsAtOnceUntilItsSceneIsThere) {
 
 TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
   world.enter(kHome, 2, 2);
-  GameScripter->StartScript(0, Script({{11950, 0}, {11910, 0}, {10740, 0, {1, 0, 0}}}));
-  world.runFrames(4);
+  GameScripter->StartScript(0, Script({{11910, 0}, {10740, 0, {1, 0, 0}}}));
+  world.runFrames(3);
   TestPlayMode = true;
   world.tapAt(world.frame() + 1, platform::Key::F9);
   world.runFrames(2);
-  EXPECT_THAT(field.FRefusedScenes,
-              ElementsAre(kSceneMenu, kSceneSaveLoad, kSceneName, kSceneDebug));
+  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneSaveLoad, kSceneName, kSceneDebug));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_TRUE(field.FEntered);
 }

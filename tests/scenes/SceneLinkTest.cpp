@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/CaldraDraw.h"
+#include "scenes/QS_Shop.h"
 #include "state/QGD_System.h"
 #include "tests/scenes/FieldWorld.h"
 #include "tests/scenes/WindowWorld.h"
@@ -89,9 +90,11 @@ class SceneLinkHandOverTest : public ::testing::Test {
   SceneLinkHandOverTest() {
     world.addMap(1);
     world.enter(1, 2, 2);
+    shop.create();
   }
 
   scenetest::FieldWorld world;
+  GlobalSlot<TQelShopScene> shop{ShopScene};
   TSceneLink& link = world.link;
   std::vector<uint8_t> branch = std::vector<uint8_t>(1, 0xEE);
   TResultCellAnchor anchor{branch};
@@ -128,23 +131,19 @@ TEST_F(SceneLinkHandOverTest, EveryHandOverHidesTheMessageKeepsTheRequestAndSets
     EXPECT_EQ(GameSystem->FScene, c.scene);
   }
   EXPECT_EQ(link.FBattle.FMonsterGroupId, 5);
-  EXPECT_THAT(link.FShop.FGoods, ElementsAre(7, 8));
+  // The shop takes its request into its own fields.
+  EXPECT_THAT(ShopScene->FGoods, ElementsAre(7, 8));
   EXPECT_EQ(link.FName.FActorId, 3);
   // The game over comes after the field has faded out.
   EXPECT_EQ(GameDraw->FBoard->FBrightness, 0);
 }
 
-TEST_F(SceneLinkHandOverTest, ABattleWithoutItsSceneEndsAtOnceAndAShopTradesNothing) {
+TEST_F(SceneLinkHandOverTest, ABattleWithoutItsSceneEndsAtOnce) {
   TBattleRequest battle;
   battle.FResultCell = anchor.CellAt(0);
   link.StartBattle(battle);
   EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEndedByCommand));
   EXPECT_TRUE(link.BattleResultCell().Holds(TBattleResult::kEndedByCommand));
-
-  TShopRequest shop;
-  shop.FResultFlag = anchor.CellAt(0);
-  link.OpenShop(shop);
-  EXPECT_EQ(branch[0], ResultByte(TShopResult::kNothingTraded));
 }
 
 }  // namespace
