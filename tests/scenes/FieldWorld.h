@@ -26,7 +26,7 @@ namespace scenetest {
 class FieldWorld {
  public:
   FieldWorld();
-  ~FieldWorld();
+  virtual ~FieldWorld();
 
   // A map file of that size, every lower cell tile 0 and no upper tile, with its tree entry.
   TQelMap& addMap(int32_t id, int32_t width = 20, int32_t height = 15);
@@ -51,6 +51,10 @@ class FieldWorld {
   GlobalSlot<TQelFieldScene> field{FieldScene};
   TSceneLink link;
   std::map<int32_t, std::unique_ptr<TQelMap>> maps;
+
+ protected:
+  // The frame's update and draw, once the input is polled: the field's.
+  virtual void runScene();
 
  private:
   void runFrame();
