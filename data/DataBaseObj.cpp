@@ -46,16 +46,12 @@ TQelDataBase::~TQelDataBase() = default;
 
 template <class T>
 void TQelDataBase::AddList(int32_t id, T*& global) {
-  auto slot = std::make_unique<GlobalSlot<T>>(global);
-  FSections.push_back({id, &slot->create(), nullptr});
-  FTables.push_back(std::move(slot));
+  FSections.push_back({id, &FTables.own(global), nullptr});
 }
 
 template <class T>
 void TQelDataBase::AddRecord(int32_t id, T*& global) {
-  auto slot = std::make_unique<GlobalSlot<T>>(global);
-  FSections.push_back({id, nullptr, &slot->create()});
-  FTables.push_back(std::move(slot));
+  FSections.push_back({id, nullptr, &FTables.own(global)});
 }
 
 void TQelDataBase::Load() {
@@ -63,21 +59,27 @@ void TQelDataBase::Load() {
 }
 
 void TQelDataBase::LoadFromFile(const std::string& path) {
-  TFileStream file(path, TFileStream::fmOpenRead);
-  const auto size = static_cast<int32_t>(file.Size());
-  const int32_t age = FileAge(path);
-  if (size != FLoadedSize || age != FLoadedAge) {
-    Reset();
-    FLoadedSize = size;
-    FLoadedAge = age;
-  }
-  TMemoryStream memory;
-  memory.LoadFromStream(file);
-  LoadFromStream(memory);
+  NameFileErrors(path, [&] {
+    TFileStream file(path, TFileStream::fmOpenRead);
+    const auto size = static_cast<int32_t>(file.Size());
+    const int32_t age = FileAge(path);
+    if (size != FLoadedSize || age != FLoadedAge) {
+      Reset();
+      FLoadedSize = size;
+      FLoadedAge = age;
+    }
+    TMemoryStream memory;
+    memory.LoadFromStream(file);
+    LoadFromStream(memory);
+  });
 }
 
 void TQelDataBase::LoadFromStream(TStream& stream) {
   CheckFileHeader(stream, kDataBaseHeader);
+  // The editor writes every section, the last one last: a file that stops before it was cut
+  // short. Only a file of the header alone stands for the empty database.
+  const bool empty = stream.Remaining() == 0;
+  bool lastRead = false;
   while (stream.Remaining() > 0) {
     const int32_t id = ReadPackedInt(stream);
     const int32_t length = ReadPackedCount(stream);
@@ -90,8 +92,10 @@ void TQelDataBase::LoadFromStream(TStream& stream) {
         section.FRecord->LoadFromStream(stream);
       }
     }
+    lastRead = lastRead || id == FSections.back().FId;
     stream.SetPosition(payloadStart + length);
   }
+  if (!empty && !lastRead) throw EReadError();
 }
 
 void TQelDataBase::Reset() {

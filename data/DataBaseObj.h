@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,11 @@ class TQelDataBase {
   // The database of the game folder.
   void Load();
   // An unchanged file (same size and age as at the last load) is read over the tables as they
-  // are; any other file starts from the defaults.
+  // are; any other file starts from the defaults. An error names the file.
   void LoadFromFile(const std::string& path);
   // The header, then sections until the end; a wrong header raises EHeaderError, a truncated
-  // section EReadError.
+  // section EReadError, and so does a file that ends before its last section (common events)
+  // unless it holds the header alone.
   void LoadFromStream(TStream& stream);
   // One default item in every table, cleared records.
   void Reset();
@@ -67,6 +67,6 @@ class TQelDataBase {
   template <class T>
   void AddRecord(int32_t id, T*& global);
 
-  std::vector<std::unique_ptr<OwnedGlobal>> FTables;
+  OwnedList FTables;
   std::vector<TQelDataBaseSection> FSections;
 };

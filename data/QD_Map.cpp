@@ -73,9 +73,11 @@ void TQelBaseMapUnit::Clear() {
 
 void TQelBaseMapUnit::LoadFromFile(const std::string& Path) {
   Clear();
-  TFileStream stream(Path, TFileStream::fmOpenRead);
-  CheckFileHeader(stream, kMapUnitHeader);
-  LoadFromStream(stream);
+  NameFileErrors(Path, [&] {
+    TFileStream stream(Path, TFileStream::fmOpenRead);
+    CheckFileHeader(stream, kMapUnitHeader);
+    LoadFromStream(stream);
+  });
 }
 
 void TQelBaseMapUnit::SaveToFile(const std::string& Path) {

@@ -158,9 +158,12 @@ void TQelMapTree::Load() {
       static_cast<TQelMapTreeItem&>(*item).FModified = false;
     }
   }
-  TFileStream stream(GameFolder + kMapTreeFileName, TFileStream::fmOpenRead);
-  CheckFileHeader(stream, kMapUnitHeader);
-  LoadFromStream(stream);
+  const std::string path = GameFolder + kMapTreeFileName;
+  NameFileErrors(path, [&] {
+    TFileStream stream(path, TFileStream::fmOpenRead);
+    CheckFileHeader(stream, kMapUnitHeader);
+    LoadFromStream(stream);
+  });
 }
 
 void TQelMapTree::LoadFromStream(TStream& stream) {

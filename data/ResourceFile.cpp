@@ -11,30 +11,47 @@ const platform::Settings PackageRegistry("Software\\KORVO\\QUILLMK");
 
 namespace {
 
+std::string candidate(const std::string& base, const std::string& folder,
+                      const std::string& fileName, std::string_view extension) {
+  return base + folder + "\\" + fileName + "." + std::string(extension);
+}
+
 // The first existing file of the name in folder under base, with the extensions in order.
 bool findUnder(const std::string& base, const std::string& folder, const std::string& fileName,
                TExtensionList extensions, std::string& found) {
   for (std::string_view extension : extensions) {
-    std::string candidate = base + folder + "\\" + fileName + "." + std::string(extension);
-    if (platform::fileExists(candidate)) {
-      found = std::move(candidate);
+    std::string path = candidate(base, folder, fileName, extension);
+    if (platform::fileExists(path)) {
+      found = std::move(path);
       return true;
     }
   }
   return false;
 }
 
+// Where a missing asset would be in the game folder, a path that names no file: the caller
+// fails to open it as it does any missing file.
+std::string missingAsset(const std::string& fileName, const std::string& folder,
+                         TExtensionList extensions) {
+  if (extensions.empty()) return GameFolder + folder + "\\" + fileName;
+  return candidate(GameFolder, folder, fileName, extensions.front());
+}
+
 }  // namespace
 
 std::string FindResourceFile(const std::string& fileName, const std::string& folder,
                              TExtensionList extensions) {
+  if (fileName.empty()) return {};
+  // Names come from the game's data. One that would lead outside the game's folders is missing
+  // as a whole: its path is the asset folder itself, which no caller can open as a file.
+  if (!platform::staysInFolder(fileName)) return GameFolder + folder + "\\";
   std::string found;
-  if (fileName.empty() || findUnder(GameFolder, folder, fileName, extensions, found)) return found;
+  if (findUnder(GameFolder, folder, fileName, extensions, found)) return found;
   // Without a package there is nothing more to search: a relative candidate would be looked
   // for in whatever the current folder happens to be.
   const std::string package = GetRuntimePackagePath();
   if (!package.empty() && findUnder(package, folder, fileName, extensions, found)) return found;
-  return fileName;
+  return missingAsset(fileName, folder, extensions);
 }
 
 std::string GetRuntimePackagePath() {

@@ -23,8 +23,11 @@ inline constexpr std::array<std::string_view, 1> SoundExtensions{"wav"};
 inline constexpr std::array<std::string_view, 2> MovieExtensions{"avi", "mpg"};
 
 // The file of an asset named as the data files name it (no folder, no extension): the game
-// folder's file with the first extension that exists, else the runtime package's, else the bare
-// name, which the caller then fails to open. An empty name gives an empty result.
+// folder's file with the first extension that exists, else the runtime package's. A name found
+// nowhere, or one that would lead outside those folders (from the root, through "..", or with a
+// NUL byte), is a missing asset: the result is a path in the game folder that names no file
+// (where the asset would be, or for a name leading outside the asset folder itself), which the
+// caller then fails to open. An empty name gives an empty result.
 std::string FindResourceFile(const std::string& fileName, const std::string& folder,
                              TExtensionList extensions);
 

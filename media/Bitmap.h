@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
+
+#include "platform/FileError.h"
 
 // The decoded image that the PNG, XYZ and BMP readers fill: 8 bits per pixel with a palette, or
 // 24 bits per pixel in blue-green-red order (other BMP depths keep their packed rows). Rows are
 // stored top row first, each rowBytes() long.
 
-class EInvalidGraphic : public std::runtime_error {
+class EInvalidGraphic : public EFileError {
  public:
-  using std::runtime_error::runtime_error;
+  using EFileError::EFileError;
 };
 
 // The picture errors' messages, in code page 932 like all of the system's text.

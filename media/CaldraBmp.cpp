@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "media/ImageFile.h"
+
 namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kBitFields = 3;
@@ -160,6 +162,5 @@ void ReadBmpImage(Bitmap& bitmap, TStream& Stream) {
 }
 
 void LoadBmpFile(Bitmap& bitmap, const std::string& FileName) {
-  TFileStream stream(FileName, TFileStream::fmOpenRead);
-  ReadBmpImage(bitmap, stream);
+  ReadImageFile(bitmap, FileName, ReadBmpImage);
 }

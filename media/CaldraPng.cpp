@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/ImageFile.h"
 #include "media/Inflater.h"
 
 namespace {
@@ -195,6 +196,5 @@ void ReadPngImage(Bitmap& bitmap, TStream& Stream) {
 }
 
 void LoadPngFile(Bitmap& bitmap, const std::string& FileName) {
-  TFileStream stream(FileName, TFileStream::fmOpenRead);
-  ReadPngImage(bitmap, stream);
+  ReadImageFile(bitmap, FileName, ReadPngImage);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
+#include "media/ImageFile.h"
 #include "media/Inflater.h"
 
 namespace {
@@ -34,7 +34,7 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
   z.avail_in = static_cast<uInt>(input.size());
   z.next_out = output.data();
   z.avail_out = static_cast<uInt>(output.size());
-  if (inflate(&z, Z_FINISH) < 0) throw std::runtime_error("Zlib Error");
+  if (inflate(&z, Z_FINISH) < 0) throw EFileError(kZlibError);
 
   bitmap.palette.resize(256);
   for (int i = 0; i < 256; ++i) {
@@ -47,6 +47,5 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
 }
 
 void LoadXyzFile(Bitmap& bitmap, const std::string& FileName) {
-  TFileStream stream(FileName, TFileStream::fmOpenRead);
-  ReadXyzImage(bitmap, stream);
+  ReadImageFile(bitmap, FileName, ReadXyzImage);
 }

@@ -5,19 +5,32 @@
 #include "media/CaldraBmp.h"
 #include "media/CaldraPng.h"
 #include "media/CaldraXyz.h"
-#include "platform/Stream.h"
 
-void LoadImageFile(Bitmap& bitmap, const std::string& FileName) {
-  TFileStream stream(FileName, TFileStream::fmOpenRead);
+namespace {
+
+void ReadAnyImage(Bitmap& bitmap, TStream& Stream) {
   uint8_t magic[4];
-  stream.ReadBuffer(magic, 4);
-  stream.SetPosition(0);
+  Stream.ReadBuffer(magic, 4);
+  Stream.SetPosition(0);
   if (std::memcmp(magic, "\x89PNG", 4) == 0) {
-    ReadPngImage(bitmap, stream);
+    ReadPngImage(bitmap, Stream);
   } else if (std::memcmp(magic, "XYZ1", 4) == 0) {
-    ReadXyzImage(bitmap, stream);
+    ReadXyzImage(bitmap, Stream);
   } else {
-    ReadBmpImage(bitmap, stream);
+    ReadBmpImage(bitmap, Stream);
   }
   if (bitmap.empty()) throw EInvalidGraphic(kBitmapEmpty);
+}
+
+}  // namespace
+
+void LoadImageFile(Bitmap& bitmap, const std::string& FileName) {
+  ReadImageFile(bitmap, FileName, ReadAnyImage);
+}
+
+void ReadImageFile(Bitmap& bitmap, const std::string& FileName, TImageReader read) {
+  NameFileErrors(FileName, [&] {
+    TFileStream stream(FileName, TFileStream::fmOpenRead);
+    read(bitmap, stream);
+  });
 }

@@ -1,9 +1,7 @@
 #include "media/Inflater.h"
 
-#include <stdexcept>
-
 Inflater::Inflater() {
-  if (inflateInit2(&stream_, 15) != Z_OK) throw std::runtime_error("Zlib Error");
+  if (inflateInit2(&stream_, 15) != Z_OK) throw EFileError(kZlibError);
 }
 
 Inflater::~Inflater() {

@@ -2,8 +2,13 @@
 
 #include <zlib.h>
 
-// One zlib inflate stream (15-bit window), released whatever happens. Raises "Zlib Error" when
-// zlib cannot start.
+#include "platform/FileError.h"
+
+// The plain error of a zlib stream that cannot start or is damaged.
+inline constexpr char kZlibError[] = "Zlib Error";
+
+// One zlib inflate stream (15-bit window), released whatever happens. Raises EFileError
+// kZlibError when zlib cannot start.
 class Inflater {
  public:
   Inflater();

@@ -59,6 +59,10 @@ void TSonrelLibrary::Bind(std::unique_ptr<platform::DynamicLibrary> module) {
   module_ = std::move(module);
 }
 
+void* TSonrelLibrary::Symbol(const char* Name) const {
+  return module_ ? module_->symbol(Name) : nullptr;
+}
+
 void TSonrelLibrary::Install(const TSonrelEntries& entries) {
   entries_ = entries;
   loaded_ = true;

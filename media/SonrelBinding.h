@@ -47,6 +47,9 @@ class TSonrelLibrary {
   // True once a library (or a stand-in) is in place.
   explicit operator bool() const { return loaded_; }
   const TSonrelEntries& Entries() const { return entries_; }
+  // An entry of the library file besides the game's 25 (the headless runner's clock); null
+  // when it has none of that name or no file is loaded.
+  void* Symbol(const char* Name) const;
 
   // Looks the entries up by name in a loaded library file, which it then keeps.
   void Bind(std::unique_ptr<platform::DynamicLibrary> module);

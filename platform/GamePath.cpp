@@ -94,6 +94,12 @@ std::string addTrailingBackslash(const std::string& gamePath) {
   return endsInBackslash ? gamePath : gamePath + '\\';
 }
 
+bool staysInFolder(const std::string& name) {
+  if (name.find('\0') != std::string::npos || (!name.empty() && isSeparator(name[0]))) return false;
+  const std::vector<std::string_view> components = splitComponents(name);
+  return std::find(components.begin(), components.end(), "..") == components.end();
+}
+
 bool fileExists(const std::string& gamePath) {
   std::error_code ec;
   return fs::is_regular_file(nativePath(gamePath), ec);

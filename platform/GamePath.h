@@ -33,6 +33,11 @@ std::string toGameFolder(const std::filesystem::path& native);
 // its own (not the second half of a double-byte character). An empty path gives "\".
 std::string addTrailingBackslash(const std::string& gamePath);
 
+// True for a name that, joined to a folder, names something inside that folder: it does not
+// start at the root, no component of it is "..", and it holds no NUL byte (which would end the
+// name early on its way to the system).
+bool staysInFolder(const std::string& name);
+
 // True for an existing file (not a folder).
 bool fileExists(const std::string& gamePath);
 // Creates the folder with every missing parent; false when that fails.

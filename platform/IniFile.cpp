@@ -1,11 +1,10 @@
 #include "platform/IniFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/CodePage.h"
 #include "platform/GamePath.h"
+#include "platform/SafeFile.h"
 
 namespace platform {
 namespace {
@@ -98,8 +97,7 @@ IniFile IniFile::open(const std::string& gamePath) {
 }
 
 IniFile IniFile::openNative(const std::filesystem::path& native) {
-  std::ifstream file(native, std::ios::binary);
-  return IniFile(std::string(std::istreambuf_iterator<char>(file), {}));
+  return IniFile(readRegularFile(native).value_or(std::string()));
 }
 
 bool IniFile::findSection(std::string_view section, Range& range) const {

@@ -16,7 +16,7 @@ class IniFile {
   IniFile() = default;
   explicit IniFile(std::string_view text);
 
-  // A missing or unreadable file reads as an empty one.
+  // A missing or unreadable file, or one that is no regular file, reads as an empty one.
   static IniFile open(const std::string& gamePath);
   static IniFile openNative(const std::filesystem::path& native);
 

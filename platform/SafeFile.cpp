@@ -57,6 +57,23 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// What the file held when it was opened: its size then bounds the read.
+std::optional<std::string> readAll(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 // So that the rename itself survives a power cut.
 void syncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -66,6 +83,26 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+int openRegularFile(const std::filesystem::path& native, int flags) {
+  const int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& native) {
+  const int fd = openRegularFile(native, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes = readAll(fd);
+  ::close(fd);
+  return bytes;
+}
 
 void replaceFile(const std::string& gamePath, const void* data, size_t size) {
   const std::filesystem::path target = nativePath(gamePath, true);

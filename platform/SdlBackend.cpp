@@ -1,9 +1,14 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -112,12 +117,64 @@ bool onlyInvisibleDriver() {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// SDL turns Ctrl+C and SIGTERM into a quit event for the game loop to read. Nothing reads
+// events while a message box waits for its button, in a process of its own that SDL starts for
+// it; so meanwhile these signals end that process and then the program, as they would any
+// program. A signal the program was started to ignore stays ignored.
+class EndingSignalsEndAtOnce {
+ public:
+  EndingSignalsEndAtOnce() {
+    // The main thread shows the box; its children are listed under its own task.
+    std::snprintf(children_, sizeof children_, "/proc/self/task/%d/children", int(getpid()));
+    struct sigaction ending {};
+    ending.sa_handler = endNow;
+    sigemptyset(&ending.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+      sigaction(kSignals[i], nullptr, &saved_[i]);
+      if (saved_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &ending, nullptr);
+    }
+  }
+  ~EndingSignalsEndAtOnce() {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  EndingSignalsEndAtOnce(const EndingSignalsEndAtOnce&) = delete;
+  EndingSignalsEndAtOnce& operator=(const EndingSignalsEndAtOnce&) = delete;
+
+ private:
+  // Only calls that a signal handler may make. In the box's own process, which inherits the
+  // handler, the list is not there and the process just ends.
+  static void endNow(int signal) {
+    const int list = open(children_, O_RDONLY);
+    if (list >= 0) {
+      char text[256];
+      const ssize_t got = read(list, text, sizeof text);
+      close(list);
+      pid_t child = 0;
+      for (ssize_t i = 0; i <= got; ++i) {
+        if (i < got && text[i] >= '0' && text[i] <= '9') {
+          child = child * 10 + (text[i] - '0');
+        } else if (child > 0) {
+          kill(child, SIGTERM);
+          child = 0;
+        }
+      }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+
+  static constexpr std::array<int, 2> kSignals{SIGINT, SIGTERM};
+  static inline char children_[64] = {};
+  std::array<struct sigaction, 2> saved_{};
+};
+
 }  // namespace
 
 ENoDisplay::ENoDisplay()
     : std::runtime_error(
-          "No display was found: start the player from a desktop session, or choose a video "
-          "driver with SDL_VIDEODRIVER") {}
+          "No display was found: start the player from a desktop session, or on a virtual "
+          "display of its own under Xvfb (xvfb-run -a PROGRAM ARGUMENTS...; Debian's package "
+          "xvfb), or choose a video driver with SDL_VIDEODRIVER") {}
 
 SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -405,10 +462,10 @@ void SdlBackend::setScreenSaverEnabled(bool enabled) {
 void SdlBackend::showErrorBox(std::string_view caption, std::string_view text) {
   const std::string title = cp932ToUtf8(caption);
   const std::string message = cp932ToUtf8(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_) !=
-      0) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
-  }
+  // Told on standard error too, for whoever started the player from a terminal.
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+  const EndingSignalsEndAtOnce whileShown;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window_);
 }
 
 }  // namespace platform

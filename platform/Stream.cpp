@@ -1,14 +1,16 @@
 #include "platform/Stream.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/GamePath.h"
+#include "platform/SafeFile.h"
 
 EFOpenError::EFOpenError(const std::string& fileName)
-    : EStreamError("Cannot open file \"" + fileName + "\"") {}
+    : EStreamError("Cannot open file \"" + fileName + "\"", true) {}
 
 int64_t TStream::Size() {
   const int64_t here = Seek(0, TSeekOrigin::soCurrent);
@@ -94,23 +96,26 @@ void TMemoryStream::LoadFromStream(TStream& source) {
 }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-  TFileStream file(fileName, TFileStream::fmOpenRead);
-  LoadFromStream(file);
+  NameFileErrors(fileName, [&] {
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    LoadFromStream(file);
+  });
 }
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
-  TFileStream file(fileName, TFileStream::fmCreate);
-  file.WriteBuffer(data_.data(), static_cast<int64_t>(data_.size()));
+  NameFileErrors(fileName, [&] {
+    TFileStream file(fileName, TFileStream::fmCreate);
+    file.WriteBuffer(data_.data(), static_cast<int64_t>(data_.size()));
+  });
 }
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode) {
   const std::string native = platform::nativePath(fileName, mode == fmCreate);
-  file_ = std::fopen(native.c_str(), mode == fmCreate ? "w+b" : "rb");
-  if (!file_) throw EFOpenError(fileName);
-  // A folder opens for reading here, with a size of 2^63 - 1; a game file is never a folder.
-  struct stat info;
-  if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file_);
+  const int fd =
+      platform::openRegularFile(native, mode == fmCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDONLY);
+  if (fd >= 0) file_ = ::fdopen(fd, mode == fmCreate ? "w+b" : "rb");
+  if (!file_) {
+    if (fd >= 0) ::close(fd);
     throw EFOpenError(fileName);
   }
 }

@@ -2,21 +2,26 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/FileError.h"
+
 // Byte streams: the memory and file streams every reader and writer of the game works on.
 
-class EStreamError : public std::runtime_error {
+class EStreamError : public EFileError {
  public:
-  using std::runtime_error::runtime_error;
+  using EFileError::EFileError;
 };
 
 // A read that cannot be satisfied in full: truncated or malformed input.
 class EReadError : public EStreamError {
  public:
   EReadError() : EStreamError("Stream read error") {}
+
+ protected:
+  // A read error with a text of its own.
+  explicit EReadError(const std::string& message) : EStreamError(message) {}
 };
 
 class EWriteError : public EStreamError {
@@ -75,6 +80,7 @@ class TMemoryStream : public TStream {
   void Clear();
   void SetSize(int64_t size);
   void LoadFromStream(TStream& source);
+  // The file's whole content, or all of the stream's; an error names the file.
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
 
@@ -87,6 +93,8 @@ class TMemoryStream : public TStream {
 };
 
 // A file named as the game names it (code page 932, backslashes); see platform/GamePath.h.
+// Only a regular file opens: a folder, a pipe or a device in its place raises EFOpenError at
+// once, without waiting for a writer.
 class TFileStream : public TStream {
  public:
   enum Mode { fmOpenRead, fmCreate };

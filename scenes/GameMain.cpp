@@ -48,31 +48,6 @@ constexpr int32_t kMaxLevelDrop = 100;
 constexpr int32_t kTestItemCount = 99;
 constexpr int32_t kLastScene = kSceneDebug;
 
-// An object the form owns that no global names.
-template <class T>
-class OwnedObject : public OwnedGlobal {
- public:
-  template <class... Args>
-  explicit OwnedObject(Args&&... Arguments)
-      : FObject(std::make_unique<T>(std::forward<Args>(Arguments)...)) {}
-  T& get() { return *FObject; }
-
- private:
-  std::unique_ptr<T> FObject;
-};
-
-// The scene link answers GameScenes while it lives.
-class SceneLinkSlot : public OwnedGlobal {
- public:
-  SceneLinkSlot() { GameScenes = &FLink; }
-  ~SceneLinkSlot() override {
-    if (GameScenes == &FLink) GameScenes = nullptr;
-  }
-
- private:
-  TSceneLink FLink;
-};
-
 // The last folder name of a game folder ("\home\ann\My Game\" gives "My Game").
 std::string LastFolderName(const std::string& Folder) {
   const std::string path = Folder.substr(0, Folder.empty() ? 0 : Folder.size() - 1);
@@ -97,11 +72,14 @@ bool ParseInteger(const std::string& Text, int32_t& Value) {
 }
 
 // The executable's folder, unless the command line names another.
+std::filesystem::path NativeGameFolderOf(const TGameCommandLine& CommandLine) {
+  return std::filesystem::absolute(CommandLine.FGameFolder.empty()
+                                       ? platform::executablePath().parent_path()
+                                       : CommandLine.FGameFolder);
+}
+
 std::string GameFolderOf(const TGameCommandLine& CommandLine) {
-  const std::filesystem::path folder = CommandLine.FGameFolder.empty()
-                                           ? platform::executablePath().parent_path()
-                                           : CommandLine.FGameFolder;
-  return platform::toGameFolder(std::filesystem::absolute(folder));
+  return platform::toGameFolder(NativeGameFolderOf(CommandLine));
 }
 
 }  // namespace
@@ -134,6 +112,13 @@ bool ProgramStartChecks(platform::Backend& backend, const TGameCommandLine& comm
     return false;
   }
   GameFolder = GameFolderOf(commandLine);
+  // The box that follows speaks of the runtime package, which is not what a new user who
+  // started the player from where it was built lacks.
+  if (!platform::fileExists(GameFolder + kDataBaseFileName)) {
+    std::fprintf(stderr,
+                 "No game in %s (there is no %s): --game DIR plays the game in folder DIR\n",
+                 NativeGameFolderOf(commandLine).c_str(), kDataBaseFileName);
+  }
   if (!ReadFullPackageFlag() && GetRuntimePackagePath().empty()) {
     backend.showErrorBox(kCaption, kPackageSetupMessage);
     return false;
@@ -155,49 +140,42 @@ int ProgramMainBlock(platform::Backend& backend, const TGameCommandLine& command
 
 // TFormQelGameMain
 
-template <class T, class... Args>
-T& TFormQelGameMain::Own(T*& Global, Args&&... Arguments) {
-  auto slot = std::make_unique<GlobalSlot<T>>(Global);
-  T& made = slot->create(std::forward<Args>(Arguments)...);
-  FOwned.push_back(std::move(slot));
-  return made;
+TFormQelGameMain::TRunFlagsReset::~TRunFlagsReset() {
+  ResetRunFlags();
 }
 
 TFormQelGameMain::TFormQelGameMain(platform::Backend& backend, const TGameCommandLine& commandLine)
-    : FBackend(backend), FCommandLine(commandLine), FDraw(std::make_unique<TCaldraDraw>(backend)) {
+    : FBackend(backend), FCommandLine(commandLine), FDraw(FOwned.own(GameDraw, backend)) {
   GameFolder = GameFolderOf(FCommandLine);
-  GameDraw = FDraw.get();
-  FDraw->OnMain = [this] { CaldraDrawMain(); };
-  FDraw->OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
-  FDraw->SetFrameRate(kFrameRate);
-  FDraw->SetMaxLag(kMaxLag);
-  FDraw->SetScreenZoom(true);
+  FDraw.OnMain = [this] { CaldraDrawMain(); };
+  FDraw.OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
+  FDraw.SetFrameRate(kFrameRate);
+  FDraw.SetMaxLag(kMaxLag);
+  FDraw.SetScreenZoom(true);
 
   const std::string first = FCommandLine.Argument(1);
   BattleTestMode = first == kBattleTestSwitch;
   ::TestPlayMode = BattleTestMode || first == kTestPlaySwitch;
   ShowLogos = !::TestPlayMode;
   ShowTitle = FCommandLine.Argument(2) != kHideTitleSwitch;
-  FDraw->SetScreenMode(FCommandLine.Argument(3) == kWindowSwitch ? smWindow : smFullScreen);
+  FDraw.SetScreenMode(FCommandLine.Argument(3) == kWindowSwitch ? smWindow : smFullScreen);
 
   // Saves go to the user's documents when the game cannot be written where it is.
   const std::string executable = platform::toGamePath(platform::executablePath());
   SaveToUserFolder = platform::isReadOnly(executable) || platform::isReadOnly(GameFolder);
-  FDraw->Initialize();
+  FDraw.Initialize();
   GameFolderName = LastFolderName(GameFolder);
 
   const std::string iniName = FCommandLine.FGameFolder.empty()
                                   ? platform::executablePath().stem().string() + ".ini"
                                   : kGameIniName;
   const platform::IniFile ini = platform::IniFile::open(GameFolder + iniName);
-  FDraw->SetTitle(ini.readString(kIniSection, "GameTitle", kDefaultTitle));
+  FDraw.SetTitle(ini.readString(kIniSection, "GameTitle", kDefaultTitle));
 }
 
-// Last made, first freed: nothing is left reading an object already gone.
 TFormQelGameMain::~TFormQelGameMain() {
   SonrelRelease();
-  while (!FOwned.empty()) FOwned.pop_back();
-  if (GameDraw == FDraw.get()) GameDraw = nullptr;
+  FOwned.clear();
 }
 
 void TFormQelGameMain::FormShow() {
@@ -205,36 +183,36 @@ void TFormQelGameMain::FormShow() {
   SonrelCreate();
   SonrelInitMidi();
   SonrelInitWave();
-  Randomize();
-  Own(GameInput, FBackend);
-  Own(MapTree);
-  Own(CurrentMapData, 0);
+  if (FCommandLine.FSeed) {
+    RandomSeed(*FCommandLine.FSeed);
+  } else {
+    Randomize();
+  }
+  FOwned.own(GameInput, FBackend);
+  FOwned.own(MapTree);
+  FOwned.own(CurrentMapData, 0);
   MapTree->Load();
-  auto database = std::make_unique<OwnedObject<TQelDataBase>>();
-  database->get().Load();
-  FOwned.push_back(std::move(database));
-  Own(GameSaveData).ResetAll();
-  Own(MessagePool);
-  Own(MessageWindow);
-  FOwned.push_back(std::make_unique<SceneLinkSlot>());
-  Own(FieldScene);
-  Own(MenuScene);
-  Own(ShopScene);
+  FOwned.make<TQelDataBase>().Load();
+  FOwned.own(GameSaveData).ResetAll();
+  FOwned.own(MessagePool);
+  FOwned.own(MessageWindow);
+  FOwned.link(GameScenes, FOwned.make<TSceneLink>());
+  FOwned.own(FieldScene);
+  FOwned.own(MenuScene);
+  FOwned.own(ShopScene);
 }
 
 bool TFormQelGameMain::Run(int32_t frames) {
   FFrameLimit = frames;
-  while (!FDraw->Terminated()) {
+  while (!FDraw.Terminated()) {
     try {
       // A game whose data cannot be read ends here, with the error box.
       if (!FShown) FormShow();
-      FDraw->AppIdle();
+      FDraw.AppIdle();
     } catch (const std::exception& E) {
-      if (dynamic_cast<const EAbort*>(&E) == nullptr) {
-        FFailed = true;
-        std::fprintf(stderr, "%s\n", E.what());
-      }
-      FDraw->AppException(E);
+      // The error box says what failed; the backend also tells standard error.
+      if (dynamic_cast<const EAbort*>(&E) == nullptr) FFailed = true;
+      FDraw.AppException(E);
     }
   }
   return !FFailed;
@@ -242,8 +220,8 @@ bool TFormQelGameMain::Run(int32_t frames) {
 
 void TFormQelGameMain::FormCloseQuery(bool& CanClose) {
   for (int i = 0; i < 2; ++i) {
-    FDraw->FBoard->Clear();
-    FDraw->Present();
+    FDraw.FBoard->Clear();
+    FDraw.Present();
   }
   SonrelRelease();
   CanClose = true;
@@ -260,20 +238,19 @@ void TFormQelGameMain::CaldraDrawMain() {
     if (GameSystem->FScene != scene) continue;
     if (ShouldDraw(scene)) {
       DrawScene(scene);
-      FDraw->Present();
+      FDraw.Present();
     }
-    FDraw->WaitFrame();
+    FDraw.WaitFrame();
     if (++FFrames == FFrameLimit) {
-      FDraw->Close();
+      FDraw.Close();
       return;
     }
   }
-  FDraw->Close();
+  FDraw.Close();
 }
 
 bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
-  return FDraw->GetLag() < FDraw->GetMaxLag() / 2 ||
-         (Scene == kSceneField && FieldScene->FForceDraw);
+  return FDraw.GetLag() < FDraw.GetMaxLag() / 2 || (Scene == kSceneField && FieldScene->FForceDraw);
 }
 
 // Scenes the game does not have yet answer as they do when refused or left at once: the title
@@ -298,7 +275,7 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
       GameSystem->FScene = BattleTestMode ? kSceneGameOver : kSceneField;
       return;
     case kSceneGameOver:
-      FDraw->Reset();
+      FDraw.Reset();
     default:
       if (Scene <= kLastScene) GameSystem->FScene = kSceneField;
       return;
@@ -314,18 +291,18 @@ void TFormQelGameMain::DrawScene(uint8_t Scene) {
 void TFormQelGameMain::ResetGame() {
   SonrelStopMusic();
   SonrelStopSound();
-  TCaldraBoard& board = *FDraw->FBoard;
+  TCaldraBoard& board = *FDraw.FBoard;
   board.Clear();
   board.FBrightness = 0;
-  FDraw->Present();
+  FDraw.Present();
   GameSaveData->ResetAll();
   MessagePool->Clear();
   MessageWindow->Hide();
   FieldScene->Reset();
   MenuScene->Reset();
   ShopScene->Reset();
-  while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw->WaitFrame();
-  for (int i = 0; i < kFramesAfterReset; ++i) FDraw->WaitFrame();
+  while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw.WaitFrame();
+  for (int i = 0; i < kFramesAfterReset; ++i) FDraw.WaitFrame();
   if (BattleTestMode) {
     StartBattleTest();
   } else {

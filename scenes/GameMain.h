@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class TCaldraDraw;
 struct TGameCommandLine {
   std::filesystem::path FGameFolder;  // empty: the executable's folder
   std::vector<std::string> FArguments;
+  // The seed of the game's random numbers, which the headless runner may fix; without one they
+  // are seeded from the clock.
+  std::optional<uint64_t> FSeed;
 
   static TGameCommandLine Parse(int argc, const char* const* argv);
   // Argument n counting from 1, empty when missing.
@@ -61,7 +65,7 @@ class TFormQelGameMain {
   void ResetGame();
   void StartBattleTest();
 
-  TCaldraDraw& Draw() { return *FDraw; }
+  TCaldraDraw& Draw() { return FDraw; }
   // Frames of the loop run so far.
   int64_t FFrames = 0;
 
@@ -70,13 +74,19 @@ class TFormQelGameMain {
   void DrawScene(uint8_t Scene);
   bool ShouldDraw(uint8_t Scene) const;
   void CountFrame();
-  template <class T, class... Args>
-  T& Own(T*& Global, Args&&... Arguments);
+
+  // Puts the run flags back to a plain start when the form goes, also when it could not be
+  // made.
+  struct TRunFlagsReset {
+    ~TRunFlagsReset();
+  };
 
   platform::Backend& FBackend;
   TGameCommandLine FCommandLine;
-  std::unique_ptr<TCaldraDraw> FDraw;
-  std::vector<std::unique_ptr<OwnedGlobal>> FOwned;  // freed in creation order
+  TRunFlagsReset FRunFlagsReset;
+  // The device first, then every object FormShow makes; freed in reverse order of creation.
+  OwnedList FOwned;
+  TCaldraDraw& FDraw;
   bool FShown = false;
   int64_t FFrameLimit = 0;
   bool FFailed = false;

@@ -1,8 +1,57 @@
 #include "sonrel/Engine.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace sonrel {
+namespace {
+
+// Keeps what is written to standard error while it lives, for the owner to pass on or drop.
+// Without a file to keep it in, standard error stays as it is.
+class HeldStderr {
+ public:
+  HeldStderr() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    if (file_ == nullptr) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ >= 0 && dup2(fileno(file_), STDERR_FILENO) < 0) putBack();
+  }
+  ~HeldStderr() {
+    putBack();
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  HeldStderr(const HeldStderr&) = delete;
+  HeldStderr& operator=(const HeldStderr&) = delete;
+
+  // Puts standard error back; answers what was written meanwhile.
+  std::string release() {
+    std::string text;
+    if (saved_ < 0) return text;
+    putBack();
+    std::rewind(file_);
+    char chunk[512];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file_)) > 0;)
+      text.append(chunk, got);
+    return text;
+  }
+
+ private:
+  void putBack() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+}  // namespace
 
 // Holds the audio thread off while the mixer changes; without a device there is none.
 class Engine::Lock {
@@ -35,6 +84,28 @@ void Engine::feed(void* mixer, uint8_t* stream, int length) {
 }
 
 void Engine::openDevice() {
+  std::string failure;
+  {
+    // The audio libraries print lines of their own about every device they cannot open; one
+    // line of ours says what it means instead.
+    HeldStderr held;
+    failure = tryOpenDevice();
+    const std::string said = held.release();
+    if (failure.empty()) {
+      std::fputs(said.c_str(), stderr);
+      return;
+    }
+  }
+  std::fprintf(stderr, "No sound device could be opened (%s): sound is off.\n", failure.c_str());
+  // The dummy driver still runs the mixer in real time, so fades end, music loops and the MIDI
+  // tick moves as the callers expect. It overrides a driver named in the environment, which is
+  // the one that just failed.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  tryOpenDevice();
+}
+
+std::string Engine::tryOpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   SDL_AudioSpec wanted{};
   wanted.freq = kOutputRate;
   wanted.format = AUDIO_F32SYS;
@@ -42,20 +113,16 @@ void Engine::openDevice() {
   wanted.samples = 1024;
   wanted.callback = feed;
   wanted.userdata = &mixer_;
-  for (bool silent : {false, true}) {
-    // Without a usable output the dummy driver still runs the mixer in real time, so fades end,
-    // music loops and the MIDI tick moves as the callers expect.
-    if (silent) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ != 0) {
-      ownsAudio_ = true;
-      SDL_PauseAudioDevice(device_, 0);
-      return;
-    }
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device_ == 0) {
+    const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return reason;
   }
+  ownsAudio_ = true;
+  SDL_PauseAudioDevice(device_, 0);
+  return {};
 }
 
 void Engine::initMidi(const std::string& soundFont) {
@@ -186,6 +253,20 @@ void Engine::cancelSound(const char* path) {
 void Engine::render(float* out, int frames) {
   Lock lock(device_);
   mixer_.render(out, frames);
+}
+
+bool Engine::advance(int milliseconds) {
+  if (device_ != 0) return false;
+  constexpr int kBlock = 1024;
+  dropped_.resize(2 * kBlock);
+  advancedMs_ += std::max(milliseconds, 0);
+  const int64_t due = advancedMs_ * kOutputRate / 1000;
+  while (advancedFrames_ < due) {
+    const int frames = static_cast<int>(std::min<int64_t>(kBlock, due - advancedFrames_));
+    mixer_.render(dropped_.data(), frames);
+    advancedFrames_ += frames;
+  }
+  return true;
 }
 
 }  // namespace sonrel

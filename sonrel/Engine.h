@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sonrel/Mixer.h"
 
@@ -18,7 +19,7 @@ inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 class Engine {
  public:
   // Device opens the system's audio output (falling back to a silent one that still keeps time);
-  // None opens nothing and the owner calls render itself.
+  // None opens nothing and the owner calls render or advance itself.
   enum class Output { Device, None };
 
   explicit Engine(Output output);
@@ -50,6 +51,9 @@ class Engine {
 
   // Mixes frames of interleaved stereo float at kOutputRate, as the device would.
   void render(float* out, int frames);
+  // Without a device: mixes this many milliseconds and drops them, so that music and sounds
+  // keep the owner's clock. False with a device, which keeps its own time.
+  bool advance(int milliseconds);
 
  private:
   class Lock;
@@ -60,6 +64,8 @@ class Engine {
 
   static void feed(void* mixer, uint8_t* stream, int length);
   void openDevice();
+  // SDL's reason when the current audio driver gives no device; empty when one is open.
+  std::string tryOpenDevice();
   std::shared_ptr<const WaveData> sound(const char* path);
 
   Mixer mixer_;
@@ -67,6 +73,9 @@ class Engine {
   bool ownsAudio_ = false;
   bool waveOpen_ = false;
   std::map<std::string, Reserved> reserved_;
+  int64_t advancedMs_ = 0;
+  int64_t advancedFrames_ = 0;
+  std::vector<float> dropped_;
 };
 
 }  // namespace sonrel

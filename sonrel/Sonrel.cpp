@@ -32,6 +32,16 @@ int32_t withEngine(Action action) {
   }
 }
 
+int32_t create(sonrel::Engine::Output output) {
+  if (engine) return 1;
+  try {
+    engine = std::make_unique<sonrel::Engine>(output);
+    return 1;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -41,13 +51,15 @@ int32_t SonrelGetVersion(void) {
 }
 
 int32_t SonrelCreate(void) {
-  if (engine) return 1;
-  try {
-    engine = std::make_unique<sonrel::Engine>(sonrel::Engine::Output::Device);
-    return 1;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  return create(sonrel::Engine::Output::Device);
+}
+
+int32_t SonrelCreateOnCallerClock(void) {
+  return create(sonrel::Engine::Output::None);
+}
+
+int32_t SonrelAdvance(int32_t milliseconds) {
+  return withEngine([=](sonrel::Engine& e) { return int32_t{e.advance(milliseconds)}; });
 }
 
 int32_t SonrelRelease(void) {

@@ -18,6 +18,12 @@ extern "C" {
 
 SONREL_API int32_t SonrelGetVersion(void);
 SONREL_API int32_t SonrelCreate(void);
+// For a caller that keeps its own clock (a headless run): as SonrelCreate, but no device is
+// opened and audio time passes only by SonrelAdvance. A later SonrelCreate keeps this engine.
+SONREL_API int32_t SonrelCreateOnCallerClock(void);
+// Lets this many milliseconds of audio pass on the caller's clock; 0 with a device, whose own
+// clock keeps time.
+SONREL_API int32_t SonrelAdvance(int32_t milliseconds);
 SONREL_API int32_t SonrelRelease(void);
 SONREL_API int32_t SonrelInitMidi(void);
 SONREL_API int32_t SonrelTermMidi(void);

@@ -21,7 +21,9 @@ bool isWaveFile(const std::vector<uint8_t>& bytes);
 // file or one without a single frame.
 std::shared_ptr<const WaveData> decodeWave(const std::vector<uint8_t>& bytes);
 
-// The whole file; empty when it cannot be read.
+// The whole file; empty when it cannot be read. Only a regular file is read (a pipe or a device
+// in its place is never waited on nor read without end), and only one that the decoders can
+// take: at most INT_MAX bytes.
 std::vector<uint8_t> readFileBytes(const char* path);
 
 }  // namespace sonrel

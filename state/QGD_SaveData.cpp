@@ -46,45 +46,6 @@ double LocalDayCount() {
   return kUnixEpochDay + static_cast<double>(now + local.tm_gmtoff) / kSecondsPerDay;
 }
 
-using TChunkObject = std::variant<TCatalogBaseItem*, TCatalog*>;
-
-TChunkObject ChunkObject(int32_t Id) {
-  switch (Id) {
-    case 100:
-      return GameSaveHeader;
-    case 101:
-      return GameSystem;
-    case 102:
-      return GameScreen;
-    case 103:
-      return GamePicture;
-    case 104:
-      return GameParty;
-    case 105:
-      return GameBoat;
-    case 106:
-      return GameShip;
-    case 107:
-      return GameAirship;
-    case 108:
-      return GamePlayer;
-    case 109:
-      return GamePartyInfo;
-    case 110:
-      return GameTeleport;
-    case 111:
-      return GameMap;
-    case 112:
-      return GamePanorama;
-    case 113:
-      return GameScripter;
-    case 114:
-      return GameCommonEvent;
-    default:
-      AssertionFailure("QGD_SaveData", __LINE__);
-  }
-}
-
 bool IsSaveChunk(int32_t Id) {
   return Id >= TQelgSaveData::kFirstChunk && Id <= TQelgSaveData::kLastChunk;
 }
@@ -165,59 +126,60 @@ int32_t TQelgSaveHeader::GetFaceIndex(int32_t Member) const {
 
 // TQelgSaveData
 
-template <class T, class... Args>
-T& TQelgSaveData::Own(T*& Global, Args&&... Arguments) {
-  auto slot = std::make_unique<GlobalSlot<T>>(Global);
-  T& made = slot->create(std::forward<Args>(Arguments)...);
-  FOwned.push_back(std::move(slot));
+namespace {
+
+TCatalogBaseItem* RecordOf(TCatalogBaseItem& Record) {
+  return &Record;
+}
+
+TCatalog* RecordOf(TCatalog& List) {
+  return &List;
+}
+
+}  // namespace
+
+template <class T, class Reset, class... Args>
+T& TQelgSaveData::Own(T*& Global, int32_t Chunk, Reset ResetStep, Args&&... Arguments) {
+  T& made = FOwned.own(Global, std::forward<Args>(Arguments)...);
+  FObjects.push_back({Chunk, [&made, ResetStep] { std::invoke(ResetStep, made); }, RecordOf(made)});
   return made;
 }
 
-// The heroes come before the party info, whose starting party names them.
+// The heroes come before the party info, whose starting party names them. Pictures that exist
+// keep their state through a reset: a new game's teleport or a loaded list replaces them.
 TQelgSaveData::TQelgSaveData() {
-  Own(GameSaveHeader);
-  Own(GameSystem);
-  Own(GameScreen);
-  Own(GamePicture);
-  Own(GameParty);
-  Own(GameBoat, TQelgShip::kBoat);
-  Own(GameShip, TQelgShip::kShip);
-  Own(GameAirship, TQelgShip::kAirship);
-  Own(GamePlayer);
-  Own(GamePartyInfo);
-  Own(GameTeleport);
-  Own(GameMap);
-  Own(GamePanorama);
-  Own(GameScripter);
-  Own(GameCommonEvent);
-  Own(GameMonster);
-  Own(GameBattleScripter);
+  constexpr int32_t kNotSaved = 0;
+  Own(GameSaveHeader, 100, &TQelgSaveHeader::Clear);
+  Own(GameSystem, 101, &TQelgSystem::Clear);
+  Own(GameScreen, 102, &TQelgScreen::Clear);
+  Own(GamePicture, 103, &TQelgPicture::EnsureSlots);
+  FOwned.link(GamePartyLink, Own(GameParty, 104, &TQelgParty::Clear));
+  FOwned.link(GameVehicleLinks[0], Own(GameBoat, 105, &TQelgShip::Clear, TQelgShip::kBoat));
+  FOwned.link(GameVehicleLinks[1], Own(GameShip, 106, &TQelgShip::Clear, TQelgShip::kShip));
+  FOwned.link(GameVehicleLinks[2], Own(GameAirship, 107, &TQelgShip::Clear, TQelgShip::kAirship));
+  Own(GamePlayer, 108, &TQelgPlayer::Reset);
+  Own(GamePartyInfo, 109, &TQelgPartyInfo::Clear);
+  Own(GameTeleport, 110, &TQelgTeleport::Reset);
+  Own(GameMap, 111, &TQelgMap::Clear);
+  FOwned.link(GamePanoramaLink, Own(GamePanorama, 112, &TQelgPanorama::Clear));
+  Own(GameScripter, 113, &TQelgScripter::Clear);
+  Own(GameCommonEvent, 114, &TQelgCommonEvent::Reset);
+  FOwned.link(GameTroopLink, Own(GameMonster, kNotSaved, &TQelgMonster::Clear));
+  Own(GameBattleScripter, kNotSaved, &TQelgBattleScripter::Clear);
 }
 
-// Last made, first freed: the map's events and the interpreters read the system and the party
-// while they go.
-TQelgSaveData::~TQelgSaveData() {
-  while (!FOwned.empty()) FOwned.pop_back();
+// The owned list frees last made first: the map's events and the interpreters read the system
+// and the party while they go.
+TQelgSaveData::~TQelgSaveData() = default;
+
+TQelgSaveData::TRecord TQelgSaveData::ChunkRecord(int32_t Chunk) const {
+  for (const TStateObject& object : FObjects)
+    if (object.FChunk == Chunk) return object.FRecord;
+  AssertionFailure("QGD_SaveData", __LINE__);
 }
 
 void TQelgSaveData::ResetAll() {
-  GameSaveHeader->Clear();
-  GameSystem->Clear();
-  GameScreen->Clear();
-  GamePicture->EnsureSlots();
-  GameParty->Clear();
-  GameBoat->Clear();
-  GameShip->Clear();
-  GameAirship->Clear();
-  GamePlayer->Reset();
-  GamePartyInfo->Clear();
-  GameTeleport->Reset();
-  GameMap->Clear();
-  GamePanorama->Clear();
-  GameScripter->Clear();
-  GameCommonEvent->Reset();
-  GameMonster->Clear();
-  GameBattleScripter->Clear();
+  for (const TStateObject& object : FObjects) object.FReset();
 }
 
 void TQelgSaveData::NewGame() {
@@ -241,16 +203,18 @@ std::string TQelgSaveData::GetSaveFileName(int32_t Slot) {
 void TQelgSaveData::WriteToStream(TStream& Stream) {
   WritePackedString(Stream, kSaveSignature);
   TMemoryStream scratch;
-  for (int32_t id = kFirstChunk; id <= kLastChunk; ++id) {
-    WritePackedInt(Stream, id);
+  for (const TStateObject& object : FObjects) {
+    if (!IsSaveChunk(object.FChunk)) continue;
+    WritePackedInt(Stream, object.FChunk);
     scratch.Clear();
-    std::visit([&scratch](auto* object) { object->SaveToStream(scratch); }, ChunkObject(id));
+    std::visit([&scratch](auto* record) { record->SaveToStream(scratch); }, object.FRecord);
     WritePackedInt(Stream, static_cast<int32_t>(scratch.Size()));
     Stream.WriteBuffer(scratch.Memory(), scratch.Size());
   }
 }
 
-void TQelgSaveData::CheckChunks(TStream& Stream) {
+void TQelgSaveData::CheckChunks(TStream& Stream, TReading Reading) {
+  const bool headerOnly = Reading == TReading::HeaderOnly;
   if (ReadPackedString(Stream) != kSaveSignature) throw EReadError();
   std::set<int32_t> seen;
   while (Stream.Remaining() > 0) {
@@ -258,33 +222,33 @@ void TQelgSaveData::CheckChunks(TStream& Stream) {
     const int32_t length = ReadPackedCount(Stream);
     Stream.Seek(length, TSeekOrigin::soCurrent);
     if (IsSaveChunk(id)) seen.insert(id);
-    if (FHeaderOnly && id == kHeaderChunk) return;
+    if (headerOnly && id == kHeaderChunk) return;
   }
   // The writer always writes every chunk: a save without one of them was cut short.
-  if (FHeaderOnly || seen.size() != kLastChunk - kFirstChunk + 1) throw EReadError();
+  if (headerOnly || seen.size() != kLastChunk - kFirstChunk + 1) throw EReadError();
 }
 
-void TQelgSaveData::ReadChunks(TStream& Stream) {
+void TQelgSaveData::ReadChunks(TStream& Stream, TReading Reading) {
+  const bool headerOnly = Reading == TReading::HeaderOnly;
   ReadPackedString(Stream);
   while (Stream.Remaining() > 0) {
     const int32_t id = ReadPackedInt(Stream);
     const int32_t length = ReadPackedCount(Stream);
     const int64_t next = Stream.Position() + length;
-    const bool wanted = FHeaderOnly ? id == kHeaderChunk : IsSaveChunk(id);
-    if (wanted) {
-      std::visit([&Stream](auto* object) { object->LoadFromStream(Stream); }, ChunkObject(id));
+    if (headerOnly ? id == kHeaderChunk : IsSaveChunk(id)) {
+      std::visit([&Stream](auto* record) { record->LoadFromStream(Stream); }, ChunkRecord(id));
     }
     Stream.SetPosition(next);
-    if (FHeaderOnly && id == kHeaderChunk) return;
+    if (headerOnly && id == kHeaderChunk) return;
   }
 }
 
 void TQelgSaveData::ReadFromStream(TStream& Stream) {
   const int64_t start = Stream.Position();
-  CheckChunks(Stream);
+  CheckChunks(Stream, TReading::Whole);
   Stream.SetPosition(start);
-  if (!FHeaderOnly) ResetAll();
-  ReadChunks(Stream);
+  ResetAll();
+  ReadChunks(Stream, TReading::Whole);
 }
 
 void TQelgSaveData::SaveToFile(const std::string& FileName) {
@@ -312,14 +276,14 @@ bool TQelgSaveData::SaveGame(int32_t Slot) {
   }
 }
 
-bool TQelgSaveData::ReadSave(int32_t Slot, TMemoryStream& Saved) {
+bool TQelgSaveData::ReadSave(int32_t Slot, TMemoryStream& Saved, TReading Reading) {
   if (!IsValidSlot(Slot)) return false;
   try {
     const std::string fileName = GetSaveFileName(Slot);
     if (!platform::fileExists(fileName)) return false;
     Saved.LoadFromFile(fileName);
     Saved.SetPosition(0);
-    CheckChunks(Saved);
+    CheckChunks(Saved, Reading);
   } catch (const EStreamError&) {
     return false;
   } catch (const platform::EFolderError&) {
@@ -330,9 +294,8 @@ bool TQelgSaveData::ReadSave(int32_t Slot, TMemoryStream& Saved) {
 }
 
 bool TQelgSaveData::LoadGame(int32_t Slot) {
-  FHeaderOnly = false;
   TMemoryStream saved;
-  if (!ReadSave(Slot, saved)) return false;
+  if (!ReadSave(Slot, saved, TReading::Whole)) return false;
   // What the running game was, to come back to when a record of the save fails to load.
   TMemoryStream header;
   GameSaveHeader->TCatalogBaseItem::SaveToStream(header);
@@ -340,7 +303,7 @@ bool TQelgSaveData::LoadGame(int32_t Slot) {
   WriteToStream(running);
   try {
     ResetAll();
-    ReadChunks(saved);
+    ReadChunks(saved, TReading::Whole);
     return true;
   } catch (const std::exception&) {
     running.SetPosition(0);
@@ -353,11 +316,10 @@ bool TQelgSaveData::LoadGame(int32_t Slot) {
 
 bool TQelgSaveData::LoadHeader(int32_t Slot) {
   GameSaveHeader->Clear();
-  FHeaderOnly = true;
   TMemoryStream saved;
-  if (!ReadSave(Slot, saved)) return false;
+  if (!ReadSave(Slot, saved, TReading::HeaderOnly)) return false;
   try {
-    ReadChunks(saved);
+    ReadChunks(saved, TReading::HeaderOnly);
     return true;
   } catch (const EStreamError&) {
     GameSaveHeader->Clear();

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "data/Catalog.h"
@@ -58,6 +58,7 @@ class TQelgSaveData {
   TQelgSaveData(const TQelgSaveData&) = delete;
   TQelgSaveData& operator=(const TQelgSaveData&) = delete;
 
+  // Resets the objects in the order they were made.
   void ResetAll();
   // ResetAll, then the party on the map tree's start position through the field's teleport;
   // "Create Start Party Position" when the tree has none.
@@ -78,27 +79,37 @@ class TQelgSaveData {
   bool LoadHeader(int32_t Slot);
 
   // The whole state in the save file's form, and back. ReadFromStream checks every chunk's
-  // place first and raises EReadError for a stream that is not a whole save (in header-only
-  // mode: that has no header chunk), leaving the game as it was; only then, unless header-only,
-  // ResetAll and the records are read.
+  // place first and raises EReadError for a stream that is not a whole save, leaving the game
+  // as it was; only then ResetAll and the records are read.
   void WriteToStream(TStream& Stream);
   void ReadFromStream(TStream& Stream);
   // Raises the file errors; SaveToFile keeps the old file whole when it fails.
   void SaveToFile(const std::string& FileName);
   void LoadFromFile(const std::string& FileName);
 
-  bool FHeaderOnly = false;
-
  private:
-  template <class T, class... Args>
-  T& Own(T*& Global, Args&&... Arguments);
-  // Checks the chunks of a whole save (or its header) before anything is changed.
-  void CheckChunks(TStream& Stream);
-  void ReadChunks(TStream& Stream);
-  // The slot's file, checked; false when the slot is refused, empty or its file damaged.
-  bool ReadSave(int32_t Slot, TMemoryStream& Saved);
+  // How much of a save a read takes.
+  enum class TReading { Whole, HeaderOnly };
+  using TRecord = std::variant<TCatalogBaseItem*, TCatalog*>;
+  // One object of the state: its chunk in a save (0: not saved), how ResetAll puts it back,
+  // and the record the chunk holds.
+  struct TStateObject {
+    int32_t FChunk;
+    std::function<void()> FReset;
+    TRecord FRecord;
+  };
 
-  std::vector<std::unique_ptr<OwnedGlobal>> FOwned;
+  template <class T, class Reset, class... Args>
+  T& Own(T*& Global, int32_t Chunk, Reset ResetStep, Args&&... Arguments);
+  TRecord ChunkRecord(int32_t Chunk) const;
+  // Checks the chunks of a whole save (or its header) before anything is changed.
+  static void CheckChunks(TStream& Stream, TReading Reading);
+  void ReadChunks(TStream& Stream, TReading Reading);
+  // The slot's file, checked; false when the slot is refused, empty or its file damaged.
+  bool ReadSave(int32_t Slot, TMemoryStream& Saved, TReading Reading);
+
+  OwnedList FOwned;
+  std::vector<TStateObject> FObjects;
 };
 
 extern TQelgSaveHeader* GameSaveHeader;

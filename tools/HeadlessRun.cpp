@@ -1,11 +1,12 @@
 // Plays a game folder on the headless backend for a number of frames, on the
 // manual clock, from scripted or random input; writes chosen frames as PNG and
 // the final state as JSON.
-//   HeadlessRun --game DIR --frames N [--input FILE | --random SEED]
+//   HeadlessRun --game DIR --frames N [--input FILE | --random SEED] [--seed N]
 //               [--shot FRAME:FILE.png ...] [--state FILE.json] [-- PLAYER
 //               ARGS...]
 // Exit codes: 0 the run ended normally, 1 the game stopped with an error (its
-// message on stderr), 2 a bad command line or input script.
+// message on stderr), 2 a bad command line or input script, or a shot or state
+// file that could not be written.
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/CodePage.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "state/QGD_System.h"
@@ -23,23 +25,6 @@ namespace {
 
 using fixtures::RunOptions;
 using platform::HeadlessBackend;
-
-// The headless backend with a look at every presented picture and every frame
-// wait.
-class RunnerBackend : public HeadlessBackend {
- public:
-  void present(const uint16_t* pixels, int pitch, const platform::Rect& dest) override {
-    HeadlessBackend::present(pixels, pitch, dest);
-    if (onPresent) onPresent(presents().back());
-  }
-  void sleep(uint32_t ms) override {
-    HeadlessBackend::sleep(ms);
-    if (onFrameWait) onFrameWait();
-  }
-
-  std::function<void(const Presented&)> onPresent;
-  std::function<void()> onFrameWait;
-};
 
 std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -60,19 +45,27 @@ TGameCommandLine commandLineOf(const RunOptions& options) {
   words.insert(words.end(), options.playerArguments.begin(), options.playerArguments.end());
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
-  return TGameCommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+  TGameCommandLine line = TGameCommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+  line.FSeed = options.gameSeed;
+  return line;
 }
 
-// Writes each shot from the first picture presented at or after its frame.
+// Writes each shot from the first picture presented in its frame or later. A shot that cannot
+// be written is told once, and the run goes on.
 class ShotTaker {
  public:
   explicit ShotTaker(std::vector<fixtures::RunShot> shots) : shots_(std::move(shots)) {}
 
-  void take(const HeadlessBackend::Presented& picture) {
+  void take(const HeadlessBackend::Presented& picture, int64_t frame) {
     for (auto& shot : shots_) {
-      if (shot.frame < 0 || picture.time < fixtures::frameTime(shot.frame)) continue;
-      fixtures::writePresentedPng(picture, shot.file);
+      if (shot.frame < 0 || frame < shot.frame) continue;
       shot.frame = -1;
+      try {
+        fixtures::writePresentedPng(picture, shot.file);
+      } catch (const std::exception& error) {
+        std::cerr << "HeadlessRun: " << error.what() << "\n";
+        failed_ = true;
+      }
     }
   }
   void reportMissed() const {
@@ -80,43 +73,52 @@ class ShotTaker {
       if (shot.frame >= 0)
         std::cerr << "no picture at frame " << shot.frame << " for " << shot.file << "\n";
   }
+  bool failed() const { return failed_; }
 
  private:
   std::vector<fixtures::RunShot> shots_;
+  bool failed_ = false;
 };
 
+bool writeState(const std::filesystem::path& file, const fixtures::PlayClock& clock) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << fixtures::stateJson(clock);
+  if (out.flush()) return true;
+  std::cerr << "HeadlessRun: cannot write " << file.string() << "\n";
+  return false;
+}
+
 int run(const RunOptions& options) {
-  RunnerBackend backend;
+  fixtures::RunnerBackend backend(inputOf(options), options.frames);
   backend.setCaptureLimit(1);
-  fixtures::scheduleInput(backend, inputOf(options));
   ShotTaker shots(options.shots);
   fixtures::PlayClock clock;
-  backend.onPresent = [&](const HeadlessBackend::Presented& picture) { shots.take(picture); };
-  backend.onFrameWait = [&] {
+  backend.onPresent = [&](const HeadlessBackend::Presented& picture) {
+    shots.take(picture, backend.frame());
+  };
+  backend.onFrame = [&] {
     if (GameSystem) clock.observe(GameSystem->FFrameCounter);
   };
   const TGameCommandLine commandLine = commandLineOf(options);
   bool ended = ProgramStartChecks(backend, commandLine);
+  bool written = true;
   if (ended) {
+    backend.takeSoundClock();
     TFormQelGameMain form(backend, commandLine);
-    ended = form.Run(static_cast<int32_t>(options.frames));
+    ended = form.Run();
     // The state is read while the form still owns it.
-    if (ended && options.state) {
-      std::ofstream out(*options.state, std::ios::binary | std::ios::trunc);
-      out << fixtures::stateJson(clock);
-      if (!out.flush()) throw fixtures::ERunnerUsage("cannot write " + options.state->string());
-    }
+    if (ended && options.state) written = writeState(*options.state, clock);
   }
-  for (const auto& box : backend.errorBoxes()) std::cerr << box.text << "\n";
+  // Game text is code page 932; a terminal reads UTF-8.
+  for (const auto& box : backend.errorBoxes()) std::cerr << platform::cp932ToUtf8(box.text) << "\n";
   shots.reportMissed();
-  return ended ? 0 : 1;
+  if (!ended) return 1;
+  return written && !shots.failed() ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Headless runs are silent unless the caller picked an audio driver.
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
   try {
     return run(fixtures::parseRunOptions(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const fixtures::ERunnerUsage& error) {
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const std::exception& error) {
     // A fault the game raised outside its frame loop (loading the database, say).
-    std::cerr << error.what() << "\n";
+    std::cerr << platform::cp932ToUtf8(error.what()) << "\n";
     return 1;
   }
 }

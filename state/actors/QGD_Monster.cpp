@@ -38,8 +38,6 @@ enum : uint8_t {
   kScopeAllAllies = 4,
 };
 
-constexpr int32_t kDeathFadeFrames = 36;
-constexpr int32_t kVanishFrames = 20;
 // Draws for a troop member that a helping skill would affect.
 constexpr int32_t kAllyDraws = 100;
 // The pause that stands for a monster's action without an animation.
@@ -409,13 +407,7 @@ bool CompareMonsterOrder(const TMonsterOrder& A, const TMonsterOrder& B) {
   return A.FIndex > B.FIndex;
 }
 
-TQelgMonster::TQelgMonster() : FAnimation(std::make_unique<TQelAnimationGraphic>()) {
-  GameTroopLink = this;
-}
-
-TQelgMonster::~TQelgMonster() {
-  if (GameTroopLink == this) GameTroopLink = nullptr;
-}
+TQelgMonster::TQelgMonster() : FAnimation(std::make_unique<TQelAnimationGraphic>()) {}
 
 void TQelgMonster::Clear() {
   TCatalog::Clear();

@@ -51,8 +51,10 @@ class TQelgMonsterItem : public TQelgUnitItem {
   void Transform(int32_t MonsterId);
   void SetFlash(int32_t Red, int32_t Green, int32_t Blue, int32_t Strength, int32_t Frames);
   void SetBlink(int32_t Frames) { FBlinkFrames = Frames; }
-  void StartDeathFade() { FDeathFade = 36; }
-  void StartVanish() { FVanish = 20; }
+  static constexpr int32_t kDeathFadeFrames = 36;
+  static constexpr int32_t kVanishFrames = 20;
+  void StartDeathFade() { FDeathFade = kDeathFadeFrames; }
+  void StartVanish() { FVanish = kVanishFrames; }
 
   void UpdateEffects();
   void Draw(TCaldraBoard& Board);
@@ -103,9 +105,7 @@ bool CompareMonsterOrder(const TMonsterOrder& A, const TMonsterOrder& B);
 // saved: it lives from SetupTroop to the next Clear.
 class TQelgMonster : public TCatalogOf<TQelgMonsterItem>, public TQelgTroopLink {
  public:
-  // Answers GameTroopLink while it exists.
   TQelgMonster();
-  ~TQelgMonster() override;
   TQelgMonster(const TQelgMonster&) = delete;
   TQelgMonster& operator=(const TQelgMonster&) = delete;
 

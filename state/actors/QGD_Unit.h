@@ -196,8 +196,8 @@ class TQelgUnitItem : public TCatalogItem {
   int32_t AttributeIndex(int32_t AttributeId);
 };
 
-// The battle troop as the battlers see it. The monster unit, which builds on this one, sets it
-// while a troop exists; while it is unset there is no troop.
+// The battle troop as the battlers see it. The monster unit builds on this one, and its owner
+// sets GameTroopLink to it; while it is unset there is no troop.
 class TQelgTroopLink {
  public:
   virtual ~TQelgTroopLink() = default;

@@ -82,14 +82,13 @@ class TQelgMap::TAnimationTargets : public TQelgAnimationTargets {
   const TQelgMap& FMap;
 };
 
-TQelgMap::TQelgMap() : FAnimationTargets(std::make_unique<TAnimationTargets>(*this)) {
+TQelgMap::TQelgMap()
+    : FAnimationTargets(std::make_unique<TAnimationTargets>(*this)),
+      FAnimationTargetsLink(GameAnimationTargets, FAnimationTargets.get()) {
   Clear();
-  GameAnimationTargets = FAnimationTargets.get();
 }
 
-TQelgMap::~TQelgMap() {
-  if (GameAnimationTargets == FAnimationTargets.get()) GameAnimationTargets = nullptr;
-}
+TQelgMap::~TQelgMap() = default;
 
 void TQelgMap::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
   switch (id) {

@@ -8,6 +8,7 @@
 #include "data/Catalog.h"
 #include "data/GR_CharSet.h"
 #include "data/GR_ChipSet.h"
+#include "data/GlobalSlot.h"
 #include "data/QD_ChipSet.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Event.h"
@@ -17,8 +18,8 @@
 //
 // The display position is in sixteenths of a pixel: a tile is 256, the screen 5120 x 3840.
 
-// The party as the map and its events need it. The party's unit builds on this one: it
-// implements this and sets GamePartyLink while the party exists.
+// The party as the map and its events need it. The party's unit builds on this one and
+// implements it; the party's owner sets GamePartyLink to it.
 class TQelgPartyLink {
  public:
   virtual ~TQelgPartyLink() = default;
@@ -40,12 +41,12 @@ class TQelgPartyLink {
 };
 extern TQelgPartyLink* GamePartyLink;
 
-// The boat, the ship and the airship (0 to 2) join the map's characters here; their unit sets
+// The boat, the ship and the airship (0 to 2) join the map's characters here; their owner sets
 // them while they exist. An unset vehicle is on no map.
 extern std::array<TQelgCharacter*, 3> GameVehicleLinks;
 
-// The panorama as the map drives it. The panorama's unit builds on this one: it implements
-// this and sets GamePanoramaLink; while unset the map scrolls without one.
+// The panorama as the map drives it. The panorama's unit builds on this one and implements it;
+// its owner sets GamePanoramaLink to it. While unset the map scrolls without one.
 class TQelgPanoramaLink {
  public:
   virtual ~TQelgPanoramaLink() = default;
@@ -62,6 +63,8 @@ class TQelgPanoramaLink {
   virtual void FollowMap() = 0;
 };
 extern TQelgPanoramaLink* GamePanoramaLink;
+
+class TQelgAnimationTargets;
 
 class TQelgMap : public TCatalogBaseItem {
  public:
@@ -172,6 +175,7 @@ class TQelgMap : public TCatalogBaseItem {
 
   // What a map animation plays on, installed as GameAnimationTargets while the map exists.
   std::unique_ptr<TAnimationTargets> FAnimationTargets;
+  GlobalLink<TQelgAnimationTargets> FAnimationTargetsLink;
 };
 
 extern TQelgMap* GameMap;

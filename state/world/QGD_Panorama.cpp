@@ -36,11 +36,6 @@ int32_t squareOf(int32_t speed) {
 
 TQelgPanorama::TQelgPanorama() : FSheet(std::make_unique<TCaldraSheet>()) {
   Clear();
-  GamePanoramaLink = this;
-}
-
-TQelgPanorama::~TQelgPanorama() {
-  if (GamePanoramaLink == this) GamePanoramaLink = nullptr;
 }
 
 void TQelgPanorama::Clear() {

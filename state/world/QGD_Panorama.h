@@ -17,9 +17,7 @@ class TQelgPanorama : public TCatalogBaseItem, public TQelgPanoramaLink {
   // The repeated band at the right and bottom edges of the sheet, in pixels.
   static constexpr int32_t kMargin = 16;
 
-  // While it lives it is the map's panorama.
   TQelgPanorama();
-  ~TQelgPanorama() override;
   TQelgPanorama(const TQelgPanorama&) = delete;
   TQelgPanorama& operator=(const TQelgPanorama&) = delete;
 

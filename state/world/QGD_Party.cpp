@@ -128,11 +128,6 @@ int32_t PanSpeedTable(int32_t Speed) {
 
 TQelgParty::TQelgParty() : TQelgCharacter(0) {
   TQelgParty::Clear();
-  GamePartyLink = this;
-}
-
-TQelgParty::~TQelgParty() {
-  if (GamePartyLink == this) GamePartyLink = nullptr;
 }
 
 void TQelgParty::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) {

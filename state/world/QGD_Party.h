@@ -32,7 +32,6 @@ class TQelgParty : public TQelgCharacter, public TQelgPartyLink {
   static constexpr int32_t kVehicleAirship = 3;
 
   TQelgParty();
-  ~TQelgParty() override;
   TQelgParty(const TQelgParty&) = delete;
   TQelgParty& operator=(const TQelgParty&) = delete;
 

@@ -37,13 +37,6 @@ int32_t upperPass(int32_t tile) {
 TQelgShip::TQelgShip(int32_t Kind) : TQelgCharacter(0), FKind(Kind) {
   if (FKind < kBoat || FKind > kAirship) AssertionFailure("QGD_Ship", __LINE__);
   Clear();
-  GameVehicleLinks[static_cast<size_t>(FKind - 1)] = this;
-}
-
-TQelgShip::~TQelgShip() {
-  // A loaded record may have changed the kind: look for the slot by this vehicle.
-  for (TQelgCharacter*& link : GameVehicleLinks)
-    if (link == this) link = nullptr;
 }
 
 void TQelgShip::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) {

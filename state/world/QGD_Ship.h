@@ -19,9 +19,8 @@ class TQelgShip : public TQelgCharacter {
   static constexpr int32_t kAltitudeFull = 256;
   static constexpr int32_t kAltitudeStep = 8;
 
-  // Kind 1 boat, 2 ship, 3 airship. While it lives it is the map's vehicle of its kind.
+  // Kind 1 boat, 2 ship, 3 airship.
   explicit TQelgShip(int32_t Kind);
-  ~TQelgShip() override;
   TQelgShip(const TQelgShip&) = delete;
   TQelgShip& operator=(const TQelgShip&) = delete;
 

@@ -98,6 +98,7 @@ TEST(DataBase, SkipsUnknownSectionsAndKeepsEachSectionToItsLength) {
   appendSection(file, 23, padded);
   appendSection(file, 24, hexBytes("01 02 01 03 41 62 63 00"));
   appendSection(file, 0, {});
+  appendSection(file, 25, hexBytes("00"));
   TQelDataBase database;
   load(database, file);
   EXPECT_EQ(DbSystem->FTitleName, "Dawn");
@@ -129,6 +130,34 @@ TEST(DataBase, ATruncatedSectionRaisesAndEmptiesItsTable) {
   TQelDataBase database;
   EXPECT_THROW(load(database, file), EReadError);
   EXPECT_EQ(DbSwitch->Count(), 0);
+}
+
+// The editor writes every section, common events last. A file cut between two sections used to
+// play on with the later tables at their defaults; it is refused, wherever the cut falls, while
+// the whole file and the header alone still load.
+TEST(DataBase, AFileThatEndsBeforeItsLastSectionIsRefused) {
+  TQelDataBase source;
+  fixtures::sampleDatabase(source);
+  std::vector<uint8_t> file = databaseHeader();
+  std::vector<size_t> ends;
+  for (const auto& section : source.Sections()) {
+    appendSection(file, section.FId,
+                  section.FList ? fixtures::listBytes(*section.FList)
+                                : fixtures::recordBytes(*section.FRecord));
+    ends.push_back(file.size());
+  }
+  ends.pop_back();
+  for (size_t end : ends) {
+    TQelDataBase database;
+    EXPECT_EQ(fixtures::raisedMessage(
+                  [&] { load(database, std::vector<uint8_t>(file.begin(), file.begin() + end)); }),
+              "Stream read error")
+        << "cut after " << end << " bytes";
+  }
+  TQelDataBase database;
+  EXPECT_NO_THROW(load(database, file));
+  EXPECT_EQ(DbCommonEvent->Count(), fixtures::DatabaseSize().commonEvents);
+  EXPECT_NO_THROW(load(database, databaseHeader()));
 }
 
 TEST(DataBase, GettersRaiseTheirTablesMessages) {
@@ -219,6 +248,7 @@ TEST(DataBase, ReloadingAnUnchangedFileKeepsWhatItLacks) {
   fixtures::GameBuilder game;
   std::vector<uint8_t> file = databaseHeader();
   appendSection(file, 23, switchList("Lever"));
+  appendSection(file, 25, hexBytes("00"));
   game.writeFile("QLM_RT.qdb", file);
   TQelDataBase database;
   database.Load();
@@ -229,6 +259,7 @@ TEST(DataBase, ReloadingAnUnchangedFileKeepsWhatItLacks) {
   // Rewritten at once with the same size: still a changed file.
   std::vector<uint8_t> sameSize = databaseHeader();
   appendSection(sameSize, 23, switchList("Lamps"));
+  appendSection(sameSize, 25, hexBytes("00"));
   game.writeFile("QLM_RT.qdb", sameSize);
   database.Load();
   EXPECT_EQ(DbVariable->GetByID(1).FName, "");

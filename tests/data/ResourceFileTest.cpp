@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "platform/GamePath.h"
+#include "platform/Stream.h"
 #include "tests/fixtures/GameBuilder.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +15,7 @@ namespace {
 
 const std::vector<uint8_t> kBytes{'x'};
 
-enum class Where { Game, Package, Bare };
+enum class Where { Game, Package, Missing, Nothing };
 
 struct LookUp {
   const char* what;
@@ -23,10 +25,10 @@ struct LookUp {
   const char* folder;
   TExtensionList extensions;
   Where where;
-  const char* expected;  // after the game or package folder, or the whole result when bare
+  const char* expected;  // after the game or package folder (a missing asset's in the game's)
 };
 
-TEST(FindResourceFile, GameFolderFirstThenPackageThenBareName) {
+TEST(FindResourceFile, GameFolderFirstThenPackageThenMissing) {
   const LookUp cases[] = {
       {"game beats package",
        {"Title\\Logo.png"},
@@ -90,23 +92,23 @@ TEST(FindResourceFile, GameFolderFirstThenPackageThenBareName) {
        "Logo",
        "Title",
        ImageExtensions,
-       Where::Bare,
-       "Logo"},
+       Where::Missing,
+       "Title\\Logo.bmp"},
       {"other kind does not count",
        {"Music\\Town.ogg"},
        {},
        "Town",
        "Music",
        MusicExtensions,
-       Where::Bare,
-       "Town"},
+       Where::Missing,
+       "Music\\Town.mid"},
       {"empty name",
        {"Title\\.png"},
        {"Title\\.png"},
        "",
        "Title",
        ImageExtensions,
-       Where::Bare,
+       Where::Nothing,
        ""},
   };
   for (const auto& c : cases) {
@@ -114,9 +116,9 @@ TEST(FindResourceFile, GameFolderFirstThenPackageThenBareName) {
     for (const char* file : c.gameFiles) game.writeFile(file, kBytes);
     for (const char* file : c.packageFiles) game.writePackageFile(file, kBytes);
     game.makeRuntimePackage();
-    const std::string base = c.where == Where::Game      ? game.gameFolder()
-                             : c.where == Where::Package ? game.makeRuntimePackage()
-                                                         : "";
+    const std::string base = c.where == Where::Package   ? game.makeRuntimePackage()
+                             : c.where == Where::Nothing ? ""
+                                                         : game.gameFolder();
     EXPECT_EQ(FindResourceFile(c.name, c.folder, c.extensions), base + c.expected) << c.what;
   }
 }
@@ -129,19 +131,87 @@ TEST(FindResourceFile, AFolderNamedLikeTheAssetIsNoFile) {
             game.gameFolder() + "Title\\Logo.png");
 }
 
-// The current folder is whatever the player was started from; without a package nothing there
-// may stand in for a missing asset.
-TEST(FindResourceFile, WithoutAPackageTheCurrentFolderIsNotSearched) {
+// The current folder is whatever the player was started from; nothing there may stand in for
+// a missing asset, with a package or without.
+TEST(FindResourceFile, AMissingAssetIsNeverLookedForInTheCurrentFolder) {
+  for (bool package : {false, true}) {
+    fixtures::GameBuilder game;
+    if (package) game.makeRuntimePackage();
+    const fs::path elsewhere = game.root() / "Elsewhere";
+    fs::create_directories(elsewhere / "Title");
+    std::ofstream(elsewhere / "Title" / "Logo.png") << "x";
+    std::ofstream(elsewhere / "Logo") << "x";
+    const fs::path saved = fs::current_path();
+    fs::current_path(elsewhere);
+    const std::string found = FindResourceFile("Logo", "Title", ImageExtensions);
+    EXPECT_THROW(TFileStream(found, TFileStream::fmOpenRead), EFOpenError) << found;
+    fs::current_path(saved);
+    EXPECT_EQ(found, game.gameFolder() + "Title\\Logo.bmp") << package;
+  }
+}
+
+// Names come from the game's data, which may be damaged or made to do harm: each of these would
+// reach the file planted for it outside the asset folder, and each is a missing asset instead,
+// in the game folder and in the package alike.
+TEST(FindResourceFile, ANameThatLeadsOutOfTheFolderIsAMissingAsset) {
   fixtures::GameBuilder game;
-  const fs::path elsewhere = game.root() / "Elsewhere";
-  fs::create_directories(elsewhere / "Title");
-  std::ofstream(elsewhere / "Title" / "Logo.png") << "x";
-  const fs::path saved = fs::current_path();
-  fs::current_path(elsewhere);
-  const std::string found = FindResourceFile("Logo", "Title", ImageExtensions);
-  fs::current_path(saved);
-  EXPECT_EQ(GetRuntimePackagePath(), "");
-  EXPECT_EQ(found, "Logo");
+  const std::string outside = platform::toGameFolder(game.root()) + "outside\\";
+  const std::string nativeOutside = (game.root() / "outside").string() + "/";
+  for (const char* file : {"x.png", "x"}) {
+    game.writeFileAt(outside + file, kBytes);
+    game.writeFile(std::string("Picture\\") + file, kBytes);
+    game.writePackageFile(std::string("Picture\\") + file, kBytes);
+  }
+  game.writeFile("x.png", kBytes);
+  const std::string hostile[] = {
+      "..\\..\\outside\\x",
+      "../../outside/x",
+      "..\\x",
+      "Sub\\..\\..\\..\\outside\\x",
+      "..\\..\\outside\\x.png" + std::string(1, '\0'),
+      outside + "x",
+      nativeOutside + "x",
+      "/etc/passwd",
+      "/etc/passwd" + std::string(1, '\0'),
+      "\\etc\\passwd",
+      "x.png" + std::string(1, '\0') + ".bmp",
+      "x" + std::string(1, '\0'),
+  };
+  for (const std::string& name : hostile) {
+    const std::string found = FindResourceFile(name, "Picture", ImageExtensions);
+    EXPECT_EQ(found, game.gameFolder() + "Picture\\") << name;
+    EXPECT_THROW(TFileStream(found, TFileStream::fmOpenRead), EFOpenError) << name;
+  }
+}
+
+TEST(FindResourceFile, NamesThatStayInsideAreLookedUp) {
+  fixtures::GameBuilder game;
+  const std::pair<const char*, const char*> cases[] = {
+      {"Sub\\Hero", "Picture\\Sub\\Hero.png"}, {"Sub/Hero", "Picture\\Sub/Hero.png"},
+      {"a..b", "Picture\\a..b.png"},           {"..x", "Picture\\..x.png"},
+      {"\x83\\", "Picture\\\x83\\.png"},
+  };
+  for (auto [name, file] : cases) {
+    game.writeFile(file, kBytes);
+    EXPECT_EQ(FindResourceFile(name, "Picture", ImageExtensions), game.gameFolder() + file) << name;
+  }
+}
+
+// A pipe, a device or a folder in place of an asset is no file of the game: a pipe would block
+// the player, a device be read without end. The package's own file is taken instead.
+TEST(FindResourceFile, OnlyARegularFileIsAnAsset) {
+  for (fixtures::NonFile kind : fixtures::kNonFiles) {
+    fixtures::GameBuilder game;
+    fs::create_directories(game.gameDir() / "Sound");
+    fixtures::makeNonFile(kind, game.gameDir() / "Sound" / "Door.wav");
+    EXPECT_EQ(FindResourceFile("Door", "Sound", SoundExtensions),
+              game.gameFolder() + "Sound\\Door.wav")
+        << fixtures::nonFileName(kind);
+    game.writePackageFile("Sound\\Door.wav", kBytes);
+    EXPECT_EQ(FindResourceFile("Door", "Sound", SoundExtensions),
+              game.makeRuntimePackage() + "Sound\\Door.wav")
+        << fixtures::nonFileName(kind);
+  }
 }
 
 TEST(FindResourceFile, AChangedPackagePathTakesEffectAtOnce) {

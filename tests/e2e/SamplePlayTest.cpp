@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,10 @@
 #include <vector>
 
 #include "data/FileHeaders.h"
+#include "media/Bitmap.h"
+#include "media/ImageFile.h"
+#include "platform/CodePage.h"
+#include "platform/GamePath.h"
 #include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedEnv.h"
@@ -28,10 +33,13 @@ const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
 // user's.
 class SamplePlay : public ::testing::Test {
  protected:
-  // Runs the runner with these arguments; answers its exit code.
+  // Runs the runner with these arguments; answers its exit code. The game's random numbers
+  // start from seed 1 unless the arguments give another, so the wandering villagers that may
+  // stand in a walk's way stand there in every run.
   int runner(const std::string& arguments) {
-    const std::string command = kRunner.string() + " --game " + kSampleGame.string() + " " +
-                                arguments + " > " + (temp.path() / "out.txt").string() + " 2>&1";
+    const std::string command = kRunner.string() + " --game " + kSampleGame.string() +
+                                " --seed 1 " + arguments + " > " +
+                                (temp.path() / "out.txt").string() + " 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -56,7 +64,6 @@ class SamplePlay : public ::testing::Test {
   TempDir temp;
   ScopedEnv home{"HOME", temp.path().string()};
   ScopedEnv config{"XDG_CONFIG_HOME", (temp.path() / ".config").string()};
-  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
 };
 
 TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
@@ -131,6 +138,7 @@ TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
   EXPECT_GE(field(text(state), "frameCounter"), 0);
 }
 
+// The runner says the system's message once, in UTF-8, naming the file that failed.
 TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
   const fs::path broken = temp.path() / "broken";
   fs::copy(kSampleGame, broken, fs::copy_options::recursive);
@@ -140,7 +148,97 @@ TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
                               (temp.path() / "out.txt").string() + " 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output();
-  EXPECT_NE(output().find(EHeaderError::kText), std::string::npos) << output();
+  const std::string text = platform::cp932ToUtf8(EHeaderError::kText);
+  const std::string out = output();
+  EXPECT_NE(out.find(text + ": " + platform::toGamePath(fs::absolute(broken)) + "\\QLM_RT.qdb\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find(text), out.rfind(text)) << out;
+}
+
+// The welcome message read and closed, after which the party stands free at its start.
+constexpr char kWelcome[] = "120 enter\n150 enter\n180 enter\n210 enter\n";
+constexpr char kTestPlay[] = " -- KPDRMOTA HideTitle Window";
+
+TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
+  // One frame of the right arrow turns the party east and starts its step.
+  for (const int press : {240, 299}) {
+    const fs::path input = temp.path() / "step.txt";
+    std::ofstream(input) << kWelcome << press << " right\n";
+    for (const int frames : {press, press + 1}) {
+      const fs::path state = temp.path() / "state.json";
+      ASSERT_EQ(runner("--frames " + std::to_string(frames) + " --input " + input.string() +
+                       " --state " + state.string() + kTestPlay),
+                0)
+          << output();
+      const std::string json = text(state);
+      const bool seen = frames > press;
+      EXPECT_EQ(field(json, "direction"), seen ? 1 : 2) << press << " in " << frames << json;
+      EXPECT_EQ(field(json, "x"), kStartX + (seen ? 1 : 0)) << press << " in " << frames << json;
+    }
+  }
+}
+
+TEST_F(SamplePlay, TwoRunsWithTheSameSeedAndInputShowTheSamePictures) {
+  const fs::path input = temp.path() / "walk.txt";
+  std::ofstream(input) << kWelcome << "260 up 20\n300 right 30\n";
+  // The villagers wander at random.
+  const auto pictures = [&](int seed, const std::string& name) {
+    const fs::path early = temp.path() / (name + "-early.png");
+    const fs::path late = temp.path() / (name + "-late.png");
+    EXPECT_EQ(runner("--frames 700 --input " + input.string() + " --seed " + std::to_string(seed) +
+                     " --shot 300:" + early.string() + " --shot 650:" + late.string() + kTestPlay),
+              0)
+        << output();
+    return std::vector<Bytes>{readFile(early), readFile(late)};
+  };
+  const std::vector<Bytes> first = pictures(5, "first");
+  EXPECT_EQ(pictures(5, "again"), first);
+  EXPECT_NE(pictures(6, "other"), first) << "the seed is what the wandering follows";
+}
+
+bool black(const fs::path& picture) {
+  Bitmap bitmap;
+  LoadImageFile(bitmap, platform::toGamePath(picture));
+  for (int y = 0; y < bitmap.height(); ++y) {
+    const uint8_t* row = bitmap.row(y);
+    if (std::any_of(row, row + bitmap.rowBytes(), [](uint8_t byte) { return byte != 0; }))
+      return false;
+  }
+  return true;
+}
+
+TEST_F(SamplePlay, TheInnsRestLastsItsTuneAsInTheWindow) {
+  const fs::path input = temp.path() / "inn.txt";
+  std::ofstream(input) << kWelcome
+                       << "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n";
+  // The screen is black from the end of the fade-out to the start of the fade-in.
+  std::string shots;
+  for (int frame = 400; frame <= 1000; frame += 5)
+    shots += " --shot " + std::to_string(frame) + ":" +
+             (temp.path() / (std::to_string(frame) + ".png")).string();
+  ASSERT_EQ(runner("--frames 1001 --input " + input.string() + shots + kTestPlay), 0) << output();
+  int blackFrames = 0;
+  for (int frame = 400; frame <= 1000; frame += 5)
+    if (black(temp.path() / (std::to_string(frame) + ".png"))) blackFrames += 5;
+  // The inn's tune, 8 beats of 0.65 s, lasts 312 frames; a fixed limit ends it at 600.
+  EXPECT_GE(blackFrames, 305);
+  EXPECT_LE(blackFrames, 330);
+}
+
+TEST_F(SamplePlay, AShotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
+  const fs::path lost = temp.path() / "no-such-folder" / "lost.png";
+  const fs::path kept = temp.path() / "kept.png";
+  const fs::path state = temp.path() / "state.json";
+  EXPECT_EQ(runner("--frames 120 --shot 50:" + lost.string() + " --shot 60:" + kept.string() +
+                   " --state " + state.string() + kTestPlay),
+            2);
+  const std::string said = output();
+  const size_t told = said.find(lost.string());
+  ASSERT_NE(told, std::string::npos) << said;
+  EXPECT_EQ(said.find(lost.string(), told + 1), std::string::npos) << said;
+  EXPECT_FALSE(readFile(kept).empty());
+  EXPECT_EQ(field(text(state), "scene"), 0);
 }
 
 TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {

@@ -63,14 +63,19 @@ Bitmap readPng(const Bytes& bytes) {
   return readWith(ReadPngImage, bytes);
 }
 
-// The message a reader raises, or "" when it reads the bytes.
-std::string errorOf(void (*read)(Bitmap&, TStream&), const Bytes& bytes) {
+// The message a call raises, or "" when it raises none.
+std::string messageOf(const std::function<void()>& call) {
   try {
-    readWith(read, bytes);
+    call();
   } catch (const std::exception& e) {
     return e.what();
   }
   return "";
+}
+
+// The message a reader raises, or "" when it reads the bytes.
+std::string errorOf(void (*read)(Bitmap&, TStream&), const Bytes& bytes) {
+  return messageOf([&] { readWith(read, bytes); });
 }
 
 Bytes indexedImageData() {
@@ -383,10 +388,38 @@ TEST_F(ImageFileTest, EmptyAndMissingPictures) {
     LoadImageFile(got, empty);
     FAIL() << "an empty picture loaded";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), kBitmapEmpty);
+    EXPECT_EQ(e.what(), std::string(kBitmapEmpty) + ": " + empty);
   }
   EXPECT_THROW(LoadImageFile(got, (dir.path() / "none.png").string()), EFOpenError);
   EXPECT_THROW(LoadImageFile(got, write("short", {'B', 'M'})), EReadError);
+}
+
+// A damaged picture ends the game with the decoder's message; the message says which picture.
+TEST_F(ImageFileTest, EveryErrorNamesThePicture) {
+  Bytes cutXyz = fixtures::encodeXyz(xyzPicture());
+  cutXyz.resize(cutXyz.size() - 6);
+  const Bytes badPng = fixtures::pngFile({fixtures::pngHeaderChunk(7, 5, 8, 3), {"IEND", {1}}});
+  const Bytes shortBmp = {'B', 'M', 0, 0};
+  const struct {
+    const char* name;
+    Bytes bytes;
+    TImageReader read;
+    void (*load)(Bitmap&, const std::string&);
+    std::string text;
+  } cases[] = {
+      {"cut.xyz", cutXyz, ReadXyzImage, LoadXyzFile, "Zlib Error"},
+      {"bad.png", badPng, ReadPngImage, LoadPngFile, "Invalid PNG Image"},
+      {"short.bmp", shortBmp, ReadBmpImage, LoadBmpFile, "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = write(c.name, c.bytes);
+    Bitmap got;
+    const std::string expected = c.text + ": " + file;
+    EXPECT_EQ(messageOf([&] { c.load(got, file); }), expected);
+    EXPECT_EQ(messageOf([&] { ReadImageFile(got, file, c.read); }), expected);
+    EXPECT_EQ(messageOf([&] { LoadImageFile(got, file); }), expected);
+  }
 }
 
 }  // namespace

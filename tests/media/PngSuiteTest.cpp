@@ -2,6 +2,7 @@
 // player reads decode to the suite's reference pixels, every other kind is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -53,12 +54,16 @@ const std::map<std::string, std::string> kDamaged = {
     {"xs7n0g01", "Invalid PNG Image"},      // signature byte 7
 };
 
+// The message a file is refused with, without the file's name that ends it.
 std::string refusal(const fs::path& file) {
   try {
     Bitmap bitmap;
     LoadImageFile(bitmap, file.string());
   } catch (const std::exception& e) {
-    return e.what();
+    const std::string message = e.what();
+    const std::string named = ": " + file.string();
+    EXPECT_TRUE(message.ends_with(named)) << message;
+    return message.substr(0, message.size() - std::min(named.size(), message.size()));
   }
   return "";
 }

@@ -127,6 +127,30 @@ TEST_F(SonrelBinding, RealLibraryAnswersQueriesAtOnceOnTheOutputDevice) {
   EXPECT_EQ(SonrelPlayMusic(folder + "Song.wav"), 0);
 }
 
+TEST_F(SonrelBinding, OnTheCallersClockTheRealLibraryKeepsNoTimeOfItsOwn) {
+  fixtures::TempDir dir;
+  fixtures::writeBytes(dir.path() / "Song.wav",
+                       fixtures::wavBytes(fixtures::sineTone(441, 0.05, 44100, 1), 1, 44100));
+  LoadSonrel(platform::toGameFolder(kBuiltFolder));
+  ASSERT_TRUE(SonrelLibrary);
+  EXPECT_EQ(SonrelLibrary.Symbol("SonrelNoSuchEntry"), nullptr);
+  const auto create =
+      reinterpret_cast<int32_t (*)()>(SonrelLibrary.Symbol("SonrelCreateOnCallerClock"));
+  const auto advance =
+      reinterpret_cast<int32_t (*)(int32_t)>(SonrelLibrary.Symbol("SonrelAdvance"));
+  ASSERT_TRUE(create && advance);
+  ASSERT_EQ(create(), 1);
+  EXPECT_EQ(SonrelCreate(), 1) << "the game's own create keeps the engine";
+  SonrelInitWave();
+  ASSERT_EQ(SonrelPlayMusic(platform::toGameFolder(dir.path()) + "Song.wav"), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(SonrelGetMusicLooping(), 0) << "four times the piece's length went by, unadvanced";
+  EXPECT_EQ(advance(60), 1);
+  EXPECT_NE(SonrelGetMusicLooping(), 0);
+  SonrelRelease();
+  EXPECT_EQ(advance(60), 0);
+}
+
 TEST(RecordingSonrel, RecordsCallsInOrderAndAnswersFromItsScript) {
   fixtures::RecordingSonrel sonrel;
   ASSERT_TRUE(SonrelLibrary);

@@ -106,6 +106,17 @@ TEST(IniFile, LongLinesAndAMissingFileAreFine) {
   EXPECT_EQ(IniFile::open(game + "QLM_RT.ini").readString("QLM_RT", "GameTitle", ""), longValue);
 }
 
+// The ini file of a game is read whole: a pipe in its place would block the start, a device
+// would be read without end, a folder gave the stream library's own error.
+TEST(IniFile, OneThatIsNoRegularFileReadsAsEmpty) {
+  for (fixtures::NonFile kind : fixtures::kNonFiles) {
+    fixtures::TempDir dir;
+    fixtures::makeNonFile(kind, dir.path() / "QLM_RT.ini");
+    const IniFile ini = IniFile::open(platform::toGameFolder(dir.path()) + "QLM_RT.ini");
+    EXPECT_EQ(ini.text(), "") << fixtures::nonFileName(kind);
+  }
+}
+
 TEST(IniFile, WritesKeysIntoTheirSection) {
   IniFile ini("[A]\nx=1\n\n[B]\ny=2\n");
   ini.writeString("a", "X", "10");

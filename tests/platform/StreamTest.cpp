@@ -34,12 +34,29 @@ TEST(FileStream, WritesAndReadsBackAndReportsMissingFile) {
                EFOpenError);
 }
 
-// A folder answers an open as a file here, with a size of 2^63 - 1; a data file that is a folder
-// must fail like a missing one, before anything is sized from it.
-TEST(FileStream, AFolderCannotBeOpenedAsAFile) {
-  fixtures::TempDir dir;
-  const std::string folder = dir.path().string();
-  EXPECT_THROW(TFileStream(folder, TFileStream::fmOpenRead), EFOpenError);
-  TMemoryStream in;
-  EXPECT_THROW(in.LoadFromFile(folder), EFOpenError);
+// A folder answers an open as a file here, with a size of 2^63 - 1; a pipe blocks the open until
+// a writer comes; a device reads without end. A data file that is none of these must fail like
+// a missing one, at once and before anything is sized from it, and say which file it was.
+TEST(FileStream, OnlyARegularFileOpens) {
+  for (fixtures::NonFile kind : fixtures::kNonFiles) {
+    fixtures::TempDir dir;
+    const std::string name = (dir.path() / "QLM_RT.qdb").string();
+    fixtures::makeNonFile(kind, name);
+    const std::string message = "Cannot open file \"" + name + "\"";
+    for (TFileStream::Mode mode : {TFileStream::fmOpenRead, TFileStream::fmCreate}) {
+      try {
+        TFileStream stream(name, mode);
+        ADD_FAILURE() << fixtures::nonFileName(kind) << " opened in mode " << mode;
+      } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.what(), message) << fixtures::nonFileName(kind);
+      }
+    }
+    TMemoryStream in;
+    try {
+      in.LoadFromFile(name);
+      ADD_FAILURE() << fixtures::nonFileName(kind) << " loaded";
+    } catch (const EFOpenError& error) {
+      EXPECT_EQ(error.what(), message) << fixtures::nonFileName(kind);
+    }
+  }
 }

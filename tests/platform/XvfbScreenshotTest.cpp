@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "media/Bitmap.h"
 #include "media/ImageFile.h"
 #include "platform/GamePath.h"
+#include "tests/fixtures/Shell.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -35,15 +35,8 @@ fs::path demo() {
   return fs::path(QM_BINARY_DIR) / "bin" / "DisplayDemo";
 }
 
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-std::string textOf(const fs::path& file) {
-  std::ostringstream text;
-  text << std::ifstream(file).rdbuf();
-  return text.str();
-}
+using fixtures::quoted;
+using fixtures::textOf;
 
 uint32_t bigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
   return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |

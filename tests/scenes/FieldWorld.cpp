@@ -6,7 +6,6 @@
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "state/QGD_System.h"
-#include "state/RunFlags.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Map.h"
 #include "state/world/QGD_Party.h"
@@ -30,15 +29,11 @@ FieldWorld::FieldWorld() {
   pool.create();
   window.create();
   field.create();
-  GameScenes = &link;
-  TestPlayMode = false;
   GameSystem->FScene = kSceneField;
   GamePartyInfo->AddMember(1);
 }
 
 FieldWorld::~FieldWorld() {
-  GameScenes = nullptr;
-  TestPlayMode = false;
   // The map's events go before the globals they read.
   GameMap->FEvents.Clear();
 }

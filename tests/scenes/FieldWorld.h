@@ -12,10 +12,12 @@
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/ScopedGlobal.h"
 
 namespace scenetest {
 
@@ -50,6 +52,8 @@ class FieldWorld {
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
   TSceneLink link;
+  GlobalLink<SceneServices> linkSlot{GameScenes, &link};
+  fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::map<int32_t, std::unique_ptr<TQelMap>> maps;
 
  protected:

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/QD_Map.h"
+#include "data/QD_MapTree.h"
 #include "data/QD_System.h"
 #include "media/CaldraDraw.h"
+#include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
 #include "platform/HeadlessBackend.h"
+#include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
+#include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
 #include "state/RunFlags.h"
@@ -22,6 +30,7 @@
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/SampleDatabase.h"
 #include "tests/fixtures/SampleGameWriter.h"
+#include "tests/fixtures/ScopedGlobal.h"
 
 // The program's start-up, its command line and the frame loop, run headless on the sample game.
 
@@ -74,15 +83,41 @@ TEST_F(SampleGameRun, TheCommandLineSetsTheRunFlags) {
       {{"kpdrmota"}, false, false, true, true, smFullScreen},
   };
   for (const FlagCase& flags : cases) {
-    TFormQelGameMain form(backend, playing(flags.arguments));
     const std::string name = flags.arguments.empty() ? "none" : flags.arguments[0];
-    EXPECT_EQ(BattleTestMode, flags.battleTest) << name;
-    EXPECT_EQ(TestPlayMode, flags.testPlay) << name;
-    EXPECT_EQ(ShowLogos, flags.showLogos) << name;
-    EXPECT_EQ(ShowTitle, flags.showTitle) << name;
-    EXPECT_EQ(form.Draw().GetScreenMode(), flags.mode) << name;
-    EXPECT_EQ(backend.title(), "Lantern Vale") << name;
+    {
+      TFormQelGameMain form(backend, playing(flags.arguments));
+      EXPECT_EQ(BattleTestMode, flags.battleTest) << name;
+      EXPECT_EQ(TestPlayMode, flags.testPlay) << name;
+      EXPECT_EQ(ShowLogos, flags.showLogos) << name;
+      EXPECT_EQ(ShowTitle, flags.showTitle) << name;
+      EXPECT_EQ(form.Draw().GetScreenMode(), flags.mode) << name;
+      EXPECT_EQ(backend.title(), "Lantern Vale") << name;
+    }
+    // The flags go with the form: a plain start again.
+    EXPECT_FALSE(BattleTestMode) << name;
+    EXPECT_FALSE(TestPlayMode) << name;
+    EXPECT_TRUE(ShowLogos) << name;
+    EXPECT_TRUE(ShowTitle) << name;
   }
+}
+
+TEST_F(SampleGameRun, TheFormLeavesNoGlobalPointingAtWhatItFreed) {
+  const auto globals = [] {
+    return std::vector<std::pair<const char*, const void*>>{
+        {"GameDraw", GameDraw},       {"GameInput", GameInput},
+        {"MapTree", MapTree},         {"CurrentMapData", CurrentMapData},
+        {"DbSystem", DbSystem},       {"GameSaveData", GameSaveData},
+        {"GameParty", GameParty},     {"GamePartyLink", GamePartyLink},
+        {"MessagePool", MessagePool}, {"MessageWindow", MessageWindow},
+        {"GameScenes", GameScenes},   {"FieldScene", FieldScene}};
+  };
+  {
+    TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
+    ASSERT_TRUE(form.Run(10));
+    for (const auto& [name, pointer] : globals()) EXPECT_NE(pointer, nullptr) << name;
+    EXPECT_EQ(GameDraw, &form.Draw());
+  }
+  for (const auto& [name, pointer] : globals()) EXPECT_EQ(pointer, nullptr) << name;
 }
 
 TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
@@ -109,8 +144,7 @@ TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
 }
 
 TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
-  const std::function<double()> clock = SaveClock;
-  SaveClock = [] { return 46000.25; };
+  const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [] { return 46000.25; });
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(120));
   const auto saved = fixtures::saveChunks();
@@ -121,7 +155,6 @@ TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
   ASSERT_NE(fixtures::saveChunks(), saved);
   ASSERT_TRUE(GameSaveData->LoadGame(1));
   const auto loaded = fixtures::saveChunks();
-  SaveClock = clock;
   for (const auto& [id, bytes] : saved) EXPECT_EQ(loaded.at(id), bytes) << "chunk " << id;
 }
 
@@ -193,6 +226,22 @@ TEST_F(SampleGameRun, AGameFolderThatIsNotThereIsRefusedBeforeAnything) {
   const std::string missing = (game.root() / "NoSuchGame").string();
   EXPECT_EQ(ProgramMainBlock(backend, commandLine({"--game", missing.c_str()}), 10), 1);
   EXPECT_TRUE(backend.errorBoxes().empty());
+}
+
+TEST_F(SampleGameRun, AFolderWithoutAGameIsToldWithTheWayToPlayAnother) {
+  const std::filesystem::path empty = game.root() / "Built";
+  std::filesystem::create_directories(empty);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ProgramStartChecks(backend, commandLine({"--game", empty.c_str()})));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("No game in " + empty.string()), std::string::npos) << said;
+  EXPECT_NE(said.find("--game DIR plays the game in folder DIR"), std::string::npos) << said;
+  ASSERT_EQ(backend.errorBoxes().size(), 1u) << "the box comes all the same";
+  EXPECT_EQ(backend.errorBoxes()[0].text, "Quillmark Runtime Package Setup");
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(ProgramStartChecks(backend, playing({})));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a game folder is not told";
 }
 
 TEST_F(SampleGameRun, TheProgramBlockRunsTheGameToItsEnd) {

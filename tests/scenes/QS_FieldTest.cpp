@@ -27,6 +27,7 @@
 #include "tests/fixtures/GraphicsBuilder.h"
 #include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/FieldWorld.h"
 
@@ -287,7 +288,7 @@ TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
   world.enter(kHome, 2, 2);
   GameScripter->StartScript(0, Script({{11910, 0}, {10740, 0, {1, 0, 0}}}));
   world.runFrames(3);
-  TestPlayMode = true;
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   world.tapAt(world.frame() + 1, platform::Key::F9);
   world.runFrames(2);
   EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneSaveLoad, kSceneName, kSceneDebug));

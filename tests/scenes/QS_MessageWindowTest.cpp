@@ -16,6 +16,7 @@
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(MessageTest, PrintingTakesTheFramesOfItsSpeedWaitsAndEscapes) {
   };
   for (const PrintCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestPlayMode = c.testPlayShift;
+    const fixtures::ScopedGlobal testPlay(TestPlayMode, c.testPlayShift);
     open(c.lines);
     EXPECT_EQ(framesToPrint(c.testPlayShift ? kButtonShift : 0), c.frames);
   }

@@ -4,7 +4,6 @@
 
 #include "data/GR_System.h"
 #include "state/QGD_System.h"
-#include "state/RunFlags.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Map.h"
 #include "tests/fixtures/SampleDatabase.h"
@@ -17,14 +16,7 @@ WindowWorld::WindowWorld() {
   pool.create();
   window.create();
   field.create();
-  GameScenes = &link;
-  TestPlayMode = false;
   sonrel.clear();
-}
-
-WindowWorld::~WindowWorld() {
-  GameScenes = nullptr;
-  TestPlayMode = false;
 }
 
 void WindowWorld::dressAndReset() {

@@ -9,11 +9,13 @@
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
 #include "scenes/windows/QS_MessageWindow.h"
+#include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/ScopedGlobal.h"
 
 namespace scenetest {
 
@@ -25,7 +27,6 @@ std::vector<std::string> soundsPlayed(const fixtures::RecordingSonrel& sonrel);
 // state, the message window and queue, and the scene link installed as GameScenes.
 struct WindowWorld {
   WindowWorld();
-  ~WindowWorld();
 
   // The screen board cleared, the window drawn onto it.
   template <class Window>
@@ -52,6 +53,8 @@ struct WindowWorld {
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
   TSceneLink link;
+  GlobalLink<SceneServices> linkSlot{GameScenes, &link};
+  fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::unique_ptr<fixtures::StandInParty> party;
 
  private:

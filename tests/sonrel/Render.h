@@ -70,6 +70,7 @@ class SoundFolder {
   }
 
   std::string missing() const { return (dir_.path() / "missing.wav").string(); }
+  std::filesystem::path at(const std::string& name) const { return dir_.path() / name; }
 
  private:
   fixtures::TempDir dir_;

@@ -1,6 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "sonrel/Engine.h"
+#include "sonrel/WaveData.h"
 #include "tests/sonrel/Render.h"
 
 namespace sonrel::testing {
@@ -30,6 +36,15 @@ TEST_F(WaveEngine, WaveMusicPlaysAtOnceAndLoopsAfterItsEnd) {
   EXPECT_TRUE(engine.musicLooping());
   EXPECT_TRUE(engine.musicPlaying());
   EXPECT_NEAR(after.level(20, 100), kToneLevel, 0.01) << "the music goes on from its start";
+}
+
+TEST_F(WaveEngine, WithoutADeviceTimePassesAsTheOwnerAdvancesIt) {
+  ASSERT_TRUE(engine.playMusic(files.wave("song.wav", 441, 0.05).c_str()));
+  // A headless run advances by the milliseconds of its frames: 16 or 17 each.
+  for (int ms : {16, 17, 16}) ASSERT_TRUE(engine.advance(ms));
+  EXPECT_FALSE(engine.musicLooping()) << "49 ms of a 50 ms piece";
+  engine.advance(2);
+  EXPECT_TRUE(engine.musicLooping());
 }
 
 TEST_F(WaveEngine, PlayingAgainStartsOverAndClearsTheLoopFlag) {
@@ -114,6 +129,24 @@ TEST_F(WaveEngine, UnplayableMusicIsSilentAndStopsWhatPlayed) {
     EXPECT_FALSE(engine.musicPlaying()) << path;
     EXPECT_EQ(render(engine, 20).level(0, 20), 0.0) << path;
   }
+}
+
+// A pipe would block the player, a device be read for ever (1.5 GB and growing): a sound or a
+// song that is no regular file is not read at all.
+TEST_F(WaveEngine, OnlyARegularFileIsRead) {
+  const std::string good = files.wave("song.wav", 441, 1.0);
+  for (fixtures::NonFile kind : fixtures::kNonFiles) {
+    const std::string path =
+        files.at(std::string("non-file-") + std::to_string(int(kind))).string();
+    fixtures::makeNonFile(kind, path);
+    EXPECT_TRUE(readFileBytes(path.c_str()).empty()) << fixtures::nonFileName(kind);
+    engine.playMusic(good.c_str());
+    EXPECT_FALSE(engine.playMusic(path.c_str())) << fixtures::nonFileName(kind);
+    EXPECT_FALSE(engine.musicPlaying()) << fixtures::nonFileName(kind);
+    EXPECT_FALSE(engine.playSound(path.c_str(), 100, 100, 50)) << fixtures::nonFileName(kind);
+    EXPECT_FALSE(engine.reserveSound(path.c_str())) << fixtures::nonFileName(kind);
+  }
+  EXPECT_EQ(readFileBytes(good.c_str()).size(), std::filesystem::file_size(good));
 }
 
 TEST_F(WaveEngine, VolumeScalesAndBalanceMovesEnergyBetweenChannels) {
@@ -262,6 +295,32 @@ TEST_F(WaveEngine, ClosedWaveOutputRefusesSoundsAndWaveMusicUntilReopened) {
   EXPECT_TRUE(engine.playSound(song.c_str(), 100, 100, 50));
   EXPECT_TRUE(engine.playMusic(song.c_str()));
   EXPECT_GT(render(engine, 20).level(0, 20), 0.0);
+}
+
+// In a process of its own: SDL takes the audio driver from the environment when it starts.
+// Answers through the exit code whether the music kept time without a device.
+[[noreturn]] void playWithoutADevice(const std::string& alsaConfig) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CONFIG_PATH", alsaConfig.c_str(), 1);
+  SoundFolder files;
+  const std::string song = files.wave("song.wav", 441, 0.05);
+  Engine engine(Engine::Output::Device);
+  engine.initWave();
+  engine.playMusic(song.c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::exit(engine.musicLooping() ? 0 : 1);
+}
+
+TEST(NoSoundDevice, SaysOnceThatSoundIsOffInsteadOfTheAudioLibrarysLinesAndKeepsTime) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The sound card that the audio library is told to use is not there, on any machine; the
+  // library writes several lines about it.
+  SoundFolder files;
+  const std::string card = "pcm.!default { type hw card { @func card_inum card nothere } }\n";
+  const std::string config = files.write("asound.conf", {card.begin(), card.end()});
+  EXPECT_EXIT(
+      playWithoutADevice(config), ::testing::ExitedWithCode(0),
+      ::testing::MatchesRegex("No sound device could be opened \\([^\n]*\\): sound is off\\.\n"));
 }
 
 }  // namespace

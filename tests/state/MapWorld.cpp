@@ -7,27 +7,15 @@
 
 namespace maptest {
 
-namespace {
-
-template <class T, class... Args>
-T& own(std::vector<std::unique_ptr<OwnedGlobal>>& globals, T*& global, Args&&... args) {
-  auto slot = std::make_unique<GlobalSlot<T>>(global);
-  T& object = slot->create(std::forward<Args>(args)...);
-  globals.push_back(std::move(slot));
-  return object;
-}
-
-}  // namespace
-
 MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
   fixtures::writeBuilderPictures(game);
   chipset().FImageName = fixtures::kBuilderChipSet;
 
-  TQelMapTree& tree = own(globals_, MapTree);
+  TQelMapTree& tree = globals_.own(MapTree);
   TQelMapTreeItem& item = *tree.GetOrAdd(kMapId);
   item.FEncounterSteps = 25;
   tree.FOrder = {&item};
-  GamePanoramaLink = &panorama;
+  globals_.link(GamePanoramaLink, panorama);
 
   file_->Clear();
   resize(20, 15);
@@ -36,7 +24,6 @@ MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
 MapWorld::~MapWorld() {
   // The map's events go before the globals they read.
   GameMap->FEvents.Clear();
-  GamePanoramaLink = nullptr;
 }
 
 void MapWorld::resize(int32_t width, int32_t height, uint8_t scrollType) {

@@ -78,8 +78,8 @@ class MapWorld {
 
  private:
   std::unique_ptr<TQelMap> file_;
-  // The map tree, which the game state does not make.
-  std::vector<std::unique_ptr<OwnedGlobal>> globals_;
+  // The map tree, which the game state does not make, and the panorama's link.
+  OwnedList globals_;
 };
 
 }  // namespace maptest

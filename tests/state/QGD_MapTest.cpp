@@ -7,6 +7,7 @@
 #include "state/world/QGD_Screen.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;
@@ -305,7 +306,7 @@ TEST(GameMapCharacters, TheVehiclesOnThePartysMapJoinAfterTheParty) {
   boat.FMapId = maptest::kMapId;
   ship.FMapId = 7;
   airship.FMapId = maptest::kMapId;
-  GameVehicleLinks = {&boat, &ship, &airship};
+  const fixtures::ScopedGlobal vehicles(GameVehicleLinks, {&boat, &ship, &airship});
   EXPECT_EQ(GameMap->GetCharacterCount(), 2 + 3);
   EXPECT_EQ(GameMap->GetCharacter(1), &world.event(2));
   EXPECT_EQ(GameMap->GetCharacter(2), &world.party);
@@ -320,7 +321,6 @@ TEST(GameMapCharacters, TheVehiclesOnThePartysMapJoinAfterTheParty) {
   ASSERT_NE(GameAnimationTargets, nullptr);
   EXPECT_TRUE(GameAnimationTargets->HasTarget(10002));
   EXPECT_FALSE(GameAnimationTargets->HasTarget(10003));
-  GameVehicleLinks = {};
 }
 
 TEST(GameMapSaveRecord, ReadsBackEqualAndPutsTheTileSetOverrideInForce) {

@@ -635,7 +635,7 @@ TEST_F(MonsterActionTest, SameSeedChoosesTheSameActions) {
   setActs(1, {{.basic = kBasicAttack, .priority = 50},
               {.basic = kBasicDefend, .priority = 48},
               {.basic = kBasicCharge, .priority = 45}});
-  auto run = [this] {
+  auto run = [] {
     RandomSeed(1234);
     return choices(troop({1}).GetMember(0), 50);
   };

@@ -20,6 +20,7 @@
 #include "state/world/QGD_Ship.h"
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/PartyWorld.h"
 
@@ -99,11 +100,12 @@ TEST(PartyEncounter, NoRollWithoutEncounterStepsWhileFlyingOrWithCtrlInATestPlay
   party().FFlying = 1;
   rollsNothing("flying");
   party().FFlying = 0;
-  TestPlayMode = true;
-  GameInput->FHeld = kButtonControl;
-  rollsNothing("ctrl in a test play");
-  GameInput->FHeld = 0;
-  TestPlayMode = false;
+  {
+    const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
+    GameInput->FHeld = kButtonControl;
+    rollsNothing("ctrl in a test play");
+    GameInput->FHeld = 0;
+  }
   party().CheckEncounter();
   EXPECT_EQ(party().FEncounterSum, 100);
 }
@@ -291,7 +293,7 @@ TEST(PartyWalk, CtrlWalksThroughWallsOnlyInATestPlay) {
     PartyWorld world;
     world.upper(4, 5, kWall);
     world.enter(3, 5);
-    TestPlayMode = testPlay;
+    const fixtures::ScopedGlobal testPlayMode(TestPlayMode, testPlay);
     GameInput->FHeld = kButtonControl;
     world.hold(kDirectionRight);
     world.frame();

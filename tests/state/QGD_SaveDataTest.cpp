@@ -3,22 +3,33 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "data/DataBaseObj.h"
 #include "data/ResourceFile.h"
 #include "data/StreamUtils.h"
 #include "platform/GamePath.h"
 #include "state/QGD_System.h"
+#include "state/actors/QGD_Monster.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
+#include "state/script/QGD_CommonEvent.h"
+#include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Map.h"
+#include "state/world/QGD_Panorama.h"
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Picture.h"
+#include "state/world/QGD_Screen.h"
+#include "state/world/QGD_Ship.h"
 #include "state/world/QGD_Teleport.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/state/PartyWorld.h"
 
 // Save slots: the file's form, the record-by-record round trip, and saves that are never lost.
@@ -85,12 +96,54 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = nullptr;
 };
 
+// The objects of the running state and the links to them, by name.
+std::vector<std::pair<const char*, const void*>> stateGlobals() {
+  return {{"GameSaveHeader", GameSaveHeader},
+          {"GameSystem", GameSystem},
+          {"GameScreen", GameScreen},
+          {"GamePicture", GamePicture},
+          {"GameParty", GameParty},
+          {"GameBoat", GameBoat},
+          {"GameShip", GameShip},
+          {"GameAirship", GameAirship},
+          {"GamePlayer", GamePlayer},
+          {"GamePartyInfo", GamePartyInfo},
+          {"GameTeleport", GameTeleport},
+          {"GameMap", GameMap},
+          {"GamePanorama", GamePanorama},
+          {"GameScripter", GameScripter},
+          {"GameCommonEvent", GameCommonEvent},
+          {"GameMonster", GameMonster},
+          {"GameBattleScripter", GameBattleScripter},
+          {"GamePartyLink", GamePartyLink},
+          {"GameVehicleLinks[0]", GameVehicleLinks[0]},
+          {"GameVehicleLinks[1]", GameVehicleLinks[1]},
+          {"GameVehicleLinks[2]", GameVehicleLinks[2]},
+          {"GamePanoramaLink", GamePanoramaLink},
+          {"GameTroopLink", GameTroopLink},
+          {"GameAnimationTargets", GameAnimationTargets}};
+}
+
+// Nothing of the running state, nor a link to it, is left pointing at freed memory.
+TEST(SaveDataObjects, EveryGlobalAndLinkLivesAsLongAsTheSaveData) {
+  TQelDataBase database;
+  {
+    TQelgSaveData data;
+    for (const auto& [name, pointer] : stateGlobals()) EXPECT_NE(pointer, nullptr) << name;
+    EXPECT_EQ(GamePartyLink, GameParty);
+    EXPECT_EQ(GamePanoramaLink, GamePanorama);
+    EXPECT_EQ(GameTroopLink, GameMonster);
+    const std::array<TQelgCharacter*, 3> vehicles = {GameBoat, GameShip, GameAirship};
+    EXPECT_EQ(GameVehicleLinks, vehicles);
+  }
+  for (const auto& [name, pointer] : stateGlobals()) EXPECT_EQ(pointer, nullptr) << name;
+}
+
 // The party on the test map with a game in progress: switches, variables, gold, items, a hurt
 // hero, a teleport target and a picture.
 class SaveWorld : public ::testing::Test {
  protected:
-  SaveWorld() : clock_(SaveClock) {
-    SaveClock = [] { return kSaveTime; };
+  SaveWorld() {
     world.enter(4, 5);
     GameSystem->SetSwitch(7, 1);
     GameSystem->SetVariable(3, -1234);
@@ -100,7 +153,6 @@ class SaveWorld : public ::testing::Test {
     GameTeleport->AddTarget(partytest::kMapId, 2, 3, true, 4);
     GamePicture->GetOrAdd(2)->FName = "Sky";
   }
-  ~SaveWorld() override { SaveClock = clock_; }
 
   std::string slotFile(int32_t slot) { return GameSaveData->GetSaveFileName(slot); }
   // Another game: the state of a fresh one, on the map elsewhere.
@@ -110,7 +162,7 @@ class SaveWorld : public ::testing::Test {
     GameParty->SetPosition(partytest::kMapId, 9, 9);
   }
 
-  std::function<double()> clock_;
+  fixtures::ScopedGlobal<std::function<double()>> clock_{SaveClock, [] { return kSaveTime; }};
   partytest::PartyWorld world;
 };
 
@@ -126,6 +178,18 @@ TEST_F(SaveWorld, ASaveLoadsBackRecordByRecord) {
   EXPECT_EQ(GameSystem->GetVariable(3), -1234);
   EXPECT_EQ(GameParty->FX, 4);
   EXPECT_EQ(GamePartyInfo->GetMember(0)->FHp, 1);
+}
+
+// Listing the slots reads headers only; a whole read after it still takes every record.
+TEST_F(SaveWorld, AWholeReadAfterTheSlotListTakesEveryRecord) {
+  ASSERT_TRUE(GameSaveData->SaveGame(3));
+  const std::map<int32_t, Bytes> saved = stateChunks();
+  playOn();
+  ASSERT_TRUE(GameSaveData->LoadHeader(3));
+  GameSaveData->LoadFromFile(slotFile(3));
+  EXPECT_EQ(GameSystem->GetVariable(3), -1234);
+  EXPECT_EQ(GameParty->FX, 4);
+  EXPECT_EQ(stateChunks(), saved);
 }
 
 TEST_F(SaveWorld, TheFileIsTheSignatureThenEveryChunkInOrder) {
@@ -175,10 +239,9 @@ TEST_F(SaveWorld, SlotsOutsideOneToFifteenAreRefused) {
 
 TEST_F(SaveWorld, AReadOnlyGameSavesInTheDocumentsFolder) {
   EXPECT_EQ(slotFile(7), GameFolder + "Save07.qsd");
-  SaveToUserFolder = true;
-  GameFolderName = "My Quest";
+  const fixtures::ScopedGlobal userFolder(SaveToUserFolder, true);
+  const fixtures::ScopedGlobal folderName(GameFolderName, "My Quest");
   const std::string name = slotFile(7);
-  SaveToUserFolder = false;
   const fs::path folder = world.game.homeDir() / "Documents" / "My Quest";
   EXPECT_EQ(name, platform::toGameFolder(folder) + "Save07.qsd");
   EXPECT_TRUE(fs::is_directory(folder));
@@ -351,14 +414,12 @@ TEST_F(SaveWorld, ASaveThatStopsAtAnyByteKeepsTheOldOne) {
 }
 
 TEST_F(SaveWorld, ASaveIntoAFolderThatCannotBeMadeFailsWithoutEndingTheGame) {
-  SaveToUserFolder = true;
-  GameFolderName = "Blocked";
+  const fixtures::ScopedGlobal userFolder(SaveToUserFolder, true);
+  const fixtures::ScopedGlobal folderName(GameFolderName, "Blocked");
   const fs::path documents = world.game.homeDir() / "Documents";
   fs::create_directories(documents);
   std::ofstream(documents / "Blocked") << "a file where the folder should be";
-  const bool saved = GameSaveData->SaveGame(1);
-  SaveToUserFolder = false;
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(GameSaveData->SaveGame(1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GlobalSlot.h"
 #include "state/Random.h"
 #include "tests/fixtures/EffectsBuilder.h"
 #include "tests/fixtures/GameState.h"
@@ -25,9 +26,6 @@ using Timing = TQelAnimationTimingItem;
 // The map's characters as a table of screen positions; records every flash given to them.
 class FakeTargets : public TQelgAnimationTargets {
  public:
-  FakeTargets() { GameAnimationTargets = this; }
-  ~FakeTargets() override { GameAnimationTargets = nullptr; }
-
   bool HasTarget(int32_t Target) const override { return positions.contains(Target); }
   TPoint GetTargetScreenPosition(int32_t Target) const override { return positions.at(Target); }
   void SetTargetFlash(int32_t Target, int32_t Red, int32_t Green, int32_t Blue, double Level,
@@ -39,6 +37,7 @@ class FakeTargets : public TQelgAnimationTargets {
 
   std::map<int32_t, TPoint> positions;
   std::vector<std::string> flashes;
+  GlobalLink<TQelgAnimationTargets> link{GameAnimationTargets, this};
 };
 
 class Screen : public ::testing::Test {

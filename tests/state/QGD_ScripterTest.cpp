@@ -17,6 +17,7 @@
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/RecordingSonrel.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/fixtures/ScriptBuilder.h"
 
 namespace {
@@ -497,7 +498,7 @@ TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
 
   start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
-  TestPlayMode = true;
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   scenes.visible = true;
   GameScripter->UpdateForeground();
   EXPECT_EQ(GameScripter->FFrames.Count(), 1);
@@ -512,7 +513,7 @@ TEST_F(ScripterTest, F10AbortCancelsThePendingInnOfTheEndedFrame) {
   TQelgScriptData& frame = start(Script({Mark(0, 1)}));
   scenes.inn = TInnOffer{50, frame.ResultCell(0)};
   frame.ResultCell(0).Set(TInnResult::kStay);
-  TestPlayMode = true;
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   scenes.visible = true;
   pressF10();
   GameScripter->UpdateForeground();

@@ -20,6 +20,7 @@
 #include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/ScopedGlobal.h"
 #include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
@@ -185,7 +186,7 @@ TEST_F(ScripterWorldTest, F10AbortCancelsThePartysForcedRoute) {
   enterWithEvents(1);
   start(Script({Mark(0, 1)}));
   world.party.FCustomRoute = 1;
-  TestPlayMode = true;
+  const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   host.backend.press(host.backend.ticks(), platform::Key::F10);
   host.draw.ProcessMessages();
   GameScripter->UpdateForeground();

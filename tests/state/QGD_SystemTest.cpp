@@ -62,19 +62,19 @@ TEST_F(SystemTest, PlayMusicRestartsOnlyWhenForcedStoppedOrAnotherPiece) {
        false,
        "Field",
        false,
-       {"SonrelPlayMusic(Field)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
+       {"SonrelPlayMusic(Music/Field.mid)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
         "SonrelSetMusicSpeed(110)", "SonrelSetMusicPanpot(40)"}},
       {"after a fade-out",
        true,
        "Town",
        false,
-       {"SonrelPlayMusic(Town)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
+       {"SonrelPlayMusic(Music/Town.mid)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
         "SonrelSetMusicSpeed(110)", "SonrelSetMusicPanpot(40)"}},
       {"forced",
        false,
        "Town",
        true,
-       {"SonrelPlayMusic(Town)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
+       {"SonrelPlayMusic(Music/Town.mid)", "SonrelFadeInMusic(500)", "SonrelSetMusicVolume(70)",
         "SonrelSetMusicSpeed(110)", "SonrelSetMusicPanpot(40)"}},
       {"silence",
        false,
@@ -129,7 +129,7 @@ TEST_F(SystemTest, PlaySoundSkipsSilence) {
   sound.FTempo = 120;
   sound.FBalance = 30;
   system().PlaySound(sound);
-  EXPECT_THAT(sonrel.commands(), ElementsAre("SonrelPlaySoundEx(Door, 80, 120, 30)"));
+  EXPECT_THAT(sonrel.commands(), ElementsAre("SonrelPlaySoundEx(Sound/Door.wav, 80, 120, 30)"));
 }
 
 TEST_F(SystemTest, ClearReservesTheFourEffectiveWindowSounds) {
@@ -139,9 +139,10 @@ TEST_F(SystemTest, ClearReservesTheFourEffectiveWindowSounds) {
   system().SetDecisionSound(own);
   sonrel.clear();
   system().ReserveSystemSounds();
-  EXPECT_THAT(sonrel.commands(),
-              ElementsAre("SonrelReserveSound(Db0)", "SonrelReserveSound(OwnDecision)",
-                          "SonrelReserveSound(Db2)", "SonrelReserveSound(Db3)"));
+  EXPECT_THAT(
+      sonrel.commands(),
+      ElementsAre("SonrelReserveSound(Sound/Db0.wav)", "SonrelReserveSound(Sound/OwnDecision.wav)",
+                  "SonrelReserveSound(Sound/Db2.wav)", "SonrelReserveSound(Sound/Db3.wav)"));
 }
 
 // ---- Overrides ----
@@ -179,8 +180,8 @@ TEST_F(SystemTest, WindowSoundSettersSwapTheReservedFile) {
   system().SetCursorSound(own);
   own.FName = "Gulp";
   system().SetItemSound(own);
-  EXPECT_THAT(sonrel.commands(),
-              ElementsAre("SonrelCancelSound(Cursor)", "SonrelReserveSound(Click)"));
+  EXPECT_THAT(sonrel.commands(), ElementsAre("SonrelCancelSound(Sound/Cursor.wav)",
+                                             "SonrelReserveSound(Sound/Click.wav)"));
   EXPECT_EQ(system().GetItemSound().FName, "Gulp");
 }
 

@@ -22,9 +22,6 @@ using fixtures::raisedMessage;
 // The party as the teleport sees it: a character that notes what was asked of it.
 class FakeParty : public TQelgPartyLink {
  public:
-  FakeParty() { GamePartyLink = this; }
-  ~FakeParty() override { GamePartyLink = nullptr; }
-
   TQelgCharacter& PartyCharacter() override { return character; }
   void RefreshGraphic() override { calls.push_back("RefreshGraphic"); }
   void LeaveVehicle() override { calls.push_back("LeaveVehicle"); }
@@ -35,6 +32,7 @@ class FakeParty : public TQelgPartyLink {
 
   TQelgCharacter character{10001};
   std::vector<std::string> calls;
+  GlobalLink<TQelgPartyLink> link{GamePartyLink, this};
 };
 
 class TeleportTest : public ::testing::Test {

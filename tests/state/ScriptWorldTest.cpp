@@ -250,7 +250,6 @@ TEST_F(ScriptWorldTest, MoveRouteTakesTheLowBytesAndGoesToThePartyForItsVehicle)
 
   GameParty->FVehicle = TQelgParty::kVehicleAirship;
   GameAirship->FMapId = maptest::kMapId;
-  GameVehicleLinks[2] = GameAirship;
   run({{11330, 0, {10004, 3, 0, 1, 1}}});
   EXPECT_TRUE(world.party.FCustomRoute);
   EXPECT_FALSE(GameAirship->FCustomRoute);
