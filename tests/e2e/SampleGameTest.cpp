@@ -18,8 +18,8 @@ namespace {
 using namespace lantern;
 
 // Lines without a handler of their own: message lines that the message before them reads, and
-// the lines that close a choice or an inn block.
-const std::set<int32_t> kReadByOthers{20110, 20141, 20732};
+// the lines that close a choice, a shop or an inn block.
+const std::set<int32_t> kReadByOthers{20110, 20141, 20722, 20732};
 
 class SampleGameFiles : public ::testing::Test {
  protected:

@@ -98,19 +98,44 @@ struct Errand {
   int gold;
   const char* items;
   const char* switches;
+  int members;
 };
 
-TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
+// The party's members in the state.
+int memberCount(const std::string& json) {
+  int count = 0;
+  for (size_t at = json.find("\"level\""); at != std::string::npos;
+       at = json.find("\"level\"", at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(SamplePlay, TheChestsTheInnTheShopAndTheGuardDoWhatTheySay) {
   const std::string welcome = "120 enter\n150 enter\n180 enter\n210 enter\n";
   const std::vector<Errand> errands{
       {"chest",
        "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
        "540 right 1\n560 enter\n620 enter\n650 enter\n680 enter\n",
-       720, kStartGold + 50, "\"items\": {\"1\": 2}", "[1, 3]"},
+       720, kStartGold + 50, "\"items\": {\"1\": 2}", "[1, 3]", 1},
       {"inn",
        "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
        "520 enter\n700 enter\n740 enter\n780 enter\n",
-       900, kStartGold - kInnPrice, "\"items\": {}", "[1]"},
+       900, kStartGold - kInnPrice, "\"items\": {}", "[1]", 1},
+      // Up to Oswin; three potions bought, one sold back at half its price.
+      {"shop",
+       "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n440 enter\n460 right\n"
+       "470 right\n480 enter\n540 escape\n560 down\n570 enter\n590 enter\n610 enter\n"
+       "670 escape\n690 escape\n",
+       760, kStartGold - 3 * kPotionPrice + kPotionPrice / 2, "\"items\": {\"1\": 2}", "[1]", 1},
+      // To the crate; from the menu the seed is eaten and the helmet put on.
+      {"crate",
+       "260 left 71\n340 down 23\n370 down 1\n390 enter\n450 enter\n500 escape\n530 enter\n"
+       "550 right\n560 enter\n580 enter\n600 escape\n620 escape\n640 down\n650 down\n"
+       "660 enter\n680 enter\n700 down\n710 down\n720 down\n730 enter\n750 enter\n"
+       "770 escape\n790 escape\n",
+       840, kStartGold, "\"items\": {}", "[1, 5]", 1},
+      {"guard", "260 right 79\n350 right 1\n370 enter\n450 enter\n480 enter\n540 enter\n", 620,
+       kStartGold, "\"items\": {}", "[1, 4]", 2},
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
@@ -126,7 +151,24 @@ TEST_F(SamplePlay, TheChestAndTheInnDoWhatTheySay) {
     EXPECT_NE(json.find(errand.items), std::string::npos) << errand.name << json;
     EXPECT_NE(json.find(std::string("\"switchesOn\": ") + errand.switches), std::string::npos)
         << errand.name << json;
+    EXPECT_EQ(memberCount(json), errand.members) << errand.name << json;
   }
+}
+
+TEST_F(SamplePlay, QuittingFromTheMenuStartsTheGameAfresh) {
+  const fs::path input = temp.path() / "quit.txt";
+  std::ofstream(input) << "120 enter\n150 enter\n180 enter\n210 enter\n260 right 16\n"
+                          "# the menu, its last command, then yes\n"
+                          "300 escape\n330 up\n350 enter\n380 enter\n";
+  const fs::path state = temp.path() / "state.json";
+  ASSERT_EQ(runner("--frames 480 --input " + input.string() + " --state " + state.string() +
+                   " -- KPDRMOTA HideTitle Window"),
+            0)
+      << output();
+  const std::string json = text(state);
+  EXPECT_LT(field(json, "framesSinceStart"), 100) << json;
+  EXPECT_EQ(field(json, "x"), kStartX) << json;
+  EXPECT_NE(json.find("\"switchesOn\": []"), std::string::npos) << json;
 }
 
 TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
