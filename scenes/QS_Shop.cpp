@@ -268,10 +268,8 @@ void TQelShopScene::SetUp() {
     ShowMainMenu(true);
   FResultCell.Set(TShopResult::kNothingTraded);
   TQelCharSetGraphic& sprites = GameMap->GetCharsetGraphic();
-  for (int32_t slot = 0; slot < GamePartyInfo->GetMemberCount(); ++slot) {
-    const std::string name = GamePartyInfo->GetMember(slot)->GetGraphicName();
-    if (!name.empty()) sprites.Load(name);
-  }
+  for (int32_t slot = 0; slot < GamePartyInfo->GetMemberCount(); ++slot)
+    sprites.Load(GamePartyInfo->GetMember(slot)->GetGraphicName());
   FadeIn(kFadeStep);
 }
 
