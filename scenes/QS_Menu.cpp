@@ -13,7 +13,6 @@
 #include "data/QD_Status.h"
 #include "data/QD_Vocabulary.h"
 #include "media/CaldraDraw.h"
-#include "media/MultiInput.h"
 #include "scenes/QS_Field.h"
 #include "scenes/windows/QS_EndWindow.h"
 #include "scenes/windows/QS_EquipWindow.h"
@@ -54,22 +53,6 @@ constexpr uint8_t kScopeParty = 4;
 constexpr int32_t TQelItemItem::*kSeedBonuses[] = {
     &TQelItemItem::FSeedMaxHp,   &TQelItemItem::FSeedMaxMp,  &TQelItemItem::FSeedAttack,
     &TQelItemItem::FSeedDefense, &TQelItemItem::FSeedSpirit, &TQelItemItem::FSeedAgility};
-
-bool pressed(InputButtons Buttons) {
-  return (GameInput->FPressed & Buttons) != 0;
-}
-
-void decide() {
-  GameSystem->PlaySound(GameSystem->GetDecisionSound());
-}
-
-void cancel() {
-  GameSystem->PlaySound(GameSystem->GetCancelSound());
-}
-
-void refuse() {
-  GameSystem->PlaySound(GameSystem->GetBuzzerSound());
-}
 
 const std::string& term(int32_t Id) {
   return DbVocabulary->Term(Id);
@@ -387,37 +370,37 @@ void TQelMenuScene::UpdateMain() {
 }
 
 void TQelMenuScene::UpdateCommand() {
-  if (!pressed(kButtonDecision)) {
-    if (pressed(kButtonCancel)) {
-      cancel();
+  if (!NewlyPressed(kButtonDecision)) {
+    if (NewlyPressed(kButtonCancel)) {
+      PlayCancelSound();
       Leave();
     }
     return;
   }
   switch (FCommandWindow->FCursorIndex) {
     case kItemCommand:
-      decide();
+      PlayDecisionSound();
       OpenItemList();
       return;
     case kSkillCommand:
     case kEquipCommand:
-      decide();
+      PlayDecisionSound();
       FCommandWindow->SetCursorActive(false);
       FPartyWindow->SetCursorIndex(0);
       FPartyWindow->SetCursorActive(true);
       return;
     case kSaveCommand:
       if (!GameSystem->FSaveAllowed) {
-        refuse();
+        PlayBuzzerSound();
         return;
       }
-      decide();
+      PlayDecisionSound();
       Leave();
       // The save scene saves and goes back to where it was opened from.
       GameSystem->FScene = kSceneSaveLoad;
       return;
     case kEndCommand:
-      decide();
+      PlayDecisionSound();
       OpenEndGame();
       return;
     default:
@@ -430,22 +413,22 @@ void TQelMenuScene::UpdateMemberChoice() {
     FCommandWindow->SetCursorActive(true);
     FPartyWindow->SetCursorShown(false);
   };
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     const bool skills = FCommandWindow->FCursorIndex == kSkillCommand;
     // An empty party has no member to choose.
     TQelgPlayerItem* member = SelectedMember();
     if (!member || (skills && !member->CanAct())) {
-      refuse();
+      PlayBuzzerSound();
       return;
     }
-    decide();
+    PlayDecisionSound();
     if (skills)
       OpenSkillList();
     else
       OpenEquipment();
     backToCommands();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     backToCommands();
   }
 }
@@ -469,9 +452,9 @@ void TQelMenuScene::OpenItemList() {
 
 void TQelMenuScene::UpdateItemList() {
   FItemWindow->Update();
-  if (!pressed(kButtonDecision)) {
-    if (pressed(kButtonCancel)) {
-      cancel();
+  if (!NewlyPressed(kButtonDecision)) {
+    if (NewlyPressed(kButtonCancel)) {
+      PlayCancelSound();
       FItemWindow->Hide();
       ReturnToMain();
     }
@@ -479,11 +462,11 @@ void TQelMenuScene::UpdateItemList() {
   }
   const int32_t id = FItemWindow->SelectedItemId();
   if (!GamePartyInfo->CanUseItem(id)) {
-    refuse();
+    PlayBuzzerSound();
     return;
   }
   FUsedItemId = id;
-  decide();
+  PlayDecisionSound();
   const TQelItemItem& item = DbItem->GetByID(id);
   switch (item.FKind) {
     case TQelItemItem::kMedicine:
@@ -558,17 +541,17 @@ void TQelMenuScene::DrawItemTarget() {
 
 void TQelMenuScene::UpdateItemTarget() {
   FTargetWindow->Update();
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     UseItemOnTarget();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     ReturnToItemList();
   }
 }
 
 void TQelMenuScene::UseItemOnTarget() {
   if (GamePartyInfo->GetItemCount(FUsedItemId) == 0) {
-    refuse();
+    PlayBuzzerSound();
     return;
   }
   const TQelItemItem& item = DbItem->GetByID(FUsedItemId);
@@ -594,7 +577,7 @@ void TQelMenuScene::UseItemOnTarget() {
       member->ChangeBonus(kind, item.*kSeedBonuses[kind]);
   }
   if (!used) {
-    refuse();
+    PlayBuzzerSound();
     return;
   }
   GameSystem->PlaySound(GameSystem->GetItemSound());
@@ -644,18 +627,18 @@ void TQelMenuScene::OpenSkillList() {
 
 void TQelMenuScene::UpdateSkillList() {
   FSkillWindow->Update();
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     const int32_t skill = FSkillWindow->SelectedSkillId();
     if (!SelectedMember()->CanUseSkill(skill)) {
-      refuse();
+      PlayBuzzerSound();
       return;
     }
     FUsedItemId = 0;
     FUsedSkillId = skill;
-    decide();
+    PlayDecisionSound();
     UseSkillByType();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     FSkillWindow->Hide();
     ReturnToMain();
   }
@@ -725,10 +708,10 @@ void TQelMenuScene::DrawSkillTarget() {
 
 void TQelMenuScene::UpdateSkillTarget() {
   FTargetWindow->Update();
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     UseSkillOnTarget();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     ReturnToSkillList();
   }
 }
@@ -752,7 +735,7 @@ void TQelMenuScene::UseSkillOnTarget() {
   } else {
     user = SelectedMember();
     if (!user->CanUseSkill(FUsedSkillId)) {
-      refuse();
+      PlayBuzzerSound();
       return;
     }
   }
@@ -768,7 +751,7 @@ void TQelMenuScene::UseSkillOnTarget() {
       applied |= ApplySkillToAlly(*user, *GamePartyInfo->GetMember(slot));
   }
   if (!applied) {
-    refuse();
+    PlayBuzzerSound();
     return;
   }
   playAnimationSound(skill);
@@ -826,15 +809,15 @@ void TQelMenuScene::OpenTeleportList() {
 
 void TQelMenuScene::UpdateTeleportList() {
   FTeleportWindow->Update();
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     GameSystem->PlaySound(DbSkill->GetByID(FUsedSkillId).FSound);
     PayForSkill();
     const int32_t entry = FTeleportWindow->FCursorIndex + 1;
     LeaveFast();
     GameTeleport->GetByIndex(entry).TeleportParty();
     ArriveOnField();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     FTeleportWindow->Hide();
     if (FUsedItemId != 0)
       ReturnToItemList();
@@ -866,8 +849,8 @@ void TQelMenuScene::OpenEndGame() {
 
 void TQelMenuScene::UpdateEndGame() {
   FEndWindow->Update();
-  if (pressed(kButtonDecision)) {
-    decide();
+  if (NewlyPressed(kButtonDecision)) {
+    PlayDecisionSound();
     if (FEndWindow->FCursorIndex != 0) {
       ReturnToMain();
       return;
@@ -875,8 +858,8 @@ void TQelMenuScene::UpdateEndGame() {
     GameSystem->FadeOutMusic(400);
     LeaveFast();
     GameDraw->Reset();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     ReturnToMain();
   }
 }

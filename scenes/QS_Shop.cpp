@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "data/GR_CharSet.h"
 #include "data/GR_System.h"
@@ -31,24 +32,8 @@ constexpr int kGreyColour = 3;
 constexpr int kSpriteSpacing = 32;
 constexpr int kFaceSize = 48;
 
-bool pressed(InputButtons Buttons) {
-  return (GameInput->FPressed & Buttons) != 0;
-}
-
 bool repeated(InputButtons Buttons) {
   return (GameInput->FRepeated & Buttons) != 0;
-}
-
-void decide() {
-  GameSystem->PlaySound(GameSystem->GetDecisionSound());
-}
-
-void cancel() {
-  GameSystem->PlaySound(GameSystem->GetCancelSound());
-}
-
-void refuse() {
-  GameSystem->PlaySound(GameSystem->GetBuzzerSound());
 }
 
 TCaldraBoard& screen() {
@@ -324,30 +309,19 @@ void TQelShopScene::EnterBuyList() {
 }
 
 void TQelShopScene::EnterBuyNumber() {
-  FState = kBuyNumber;
-  Say(kBuyQuantityPrompt);
-  TQelShopItemNumberWindow& number = *FNumberWindow;
-  number.FSelling = false;
-  number.FItemId = FBuyWindow->SelectedItem();
-  number.FQuantity = 1;
-  const int32_t price = priceOf(number.FItemId);
+  const int32_t id = FBuyWindow->SelectedItem();
+  const int32_t price = priceOf(id);
   const int32_t affordable =
       price < 1 ? TQelgPartyInfo::kMaxItemCount : GamePartyInfo->FGold / price;
-  number.FMaxQuantity =
-      std::min(affordable, TQelgPartyInfo::kMaxItemCount - heldCount(number.FItemId));
-  number.Refresh();
+  AskQuantity(kBuyNumber, kBuyQuantityPrompt, false, id,
+              std::min(affordable, TQelgPartyInfo::kMaxItemCount - heldCount(id)));
 }
 
 void TQelShopScene::Buy() {
   const int32_t id = FNumberWindow->FItemId;
   GamePartyInfo->RemoveGold(FNumberWindow->Total());
   GamePartyInfo->AddItem(id, FNumberWindow->FQuantity);
-  FState = kBought;
-  Say(kBoughtMessage);
-  FGoldWindow->Refresh();
-  ShowItemInfo(id);
-  FBuyWindow->Refresh();
-  Traded();
+  Traded(kBought, kBoughtMessage, *FBuyWindow, id);
 }
 
 void TQelShopScene::EnterSellList() {
@@ -358,31 +332,37 @@ void TQelShopScene::EnterSellList() {
 }
 
 void TQelShopScene::EnterSellNumber() {
-  FState = kSellNumber;
-  Say(kSellQuantityPrompt);
-  TQelShopItemNumberWindow& number = *FNumberWindow;
-  number.FSelling = true;
-  number.FItemId = FSellWindow->SelectedItem();
-  number.FQuantity = 1;
-  number.FMaxQuantity = heldCount(number.FItemId);
-  number.Refresh();
-  FSellItem = number.FItemId;
+  const int32_t id = FSellWindow->SelectedItem();
+  AskQuantity(kSellNumber, kSellQuantityPrompt, true, id, heldCount(id));
+  FSellItem = id;
 }
 
 void TQelShopScene::Sell() {
   const int32_t id = FNumberWindow->FItemId;
   GamePartyInfo->AddGold(FNumberWindow->Total());
   GamePartyInfo->RemoveItem(id, FNumberWindow->FQuantity);
-  FState = kSold;
-  Say(kSoldMessage);
-  FGoldWindow->Refresh();
-  ShowItemInfo(id);
-  FSellWindow->Refresh();
-  Traded();
+  Traded(kSold, kSoldMessage, *FSellWindow, id);
 }
 
-void TQelShopScene::Traded() {
+void TQelShopScene::AskQuantity(int32_t State, int32_t Prompt, bool Selling, int32_t ItemId,
+                                int32_t Most) {
+  FState = State;
+  Say(Prompt);
+  TQelShopItemNumberWindow& number = *FNumberWindow;
+  number.FSelling = Selling;
+  number.FItemId = ItemId;
+  number.FQuantity = 1;
+  number.FMaxQuantity = Most;
+  number.Refresh();
+}
+
+void TQelShopScene::Traded(int32_t State, int32_t Message, TQelWindow& List, int32_t ItemId) {
+  FState = State;
+  Say(Message);
+  FGoldWindow->Refresh();
   FResultCell.Set(TShopResult::kTraded);
+  ShowItemInfo(ItemId);
+  List.Refresh();
   FNumberWindow->FItemId = 0;
   FNumberWindow->Refresh();
   FTimer = kMessageFrames;
@@ -395,7 +375,9 @@ void TQelShopScene::Update() {
       UpdateMain();
       return;
     case kBuyList:
-      UpdateBuyList();
+      UpdateList(
+          *FBuyWindow, [this] { return FBuyWindow->SelectedItem(); }, canBuy,
+          &TQelShopScene::EnterBuyNumber, kBuyOnly);
       return;
     case kBuyNumber:
       UpdateNumber(&TQelShopScene::Buy, &TQelShopScene::EnterBuyList);
@@ -404,7 +386,9 @@ void TQelShopScene::Update() {
       UpdateMessage(&TQelShopScene::EnterBuyList);
       return;
     case kSellList:
-      UpdateSellList();
+      UpdateList(
+          *FSellWindow, [this] { return FSellWindow->SelectedItem(); }, canSell,
+          &TQelShopScene::EnterSellNumber, kSellOnly);
       return;
     case kSellNumber:
       UpdateNumber(&TQelShopScene::Sell, &TQelShopScene::EnterSellList);
@@ -419,65 +403,50 @@ void TQelShopScene::Update() {
 
 void TQelShopScene::UpdateMain() {
   FTalkWindow->Update();
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     switch (FTalkWindow->FCursorIndex) {
       case 0:
-        decide();
+        PlayDecisionSound();
         EnterBuyList();
         return;
       case 1:
-        decide();
+        PlayDecisionSound();
         EnterSellList();
         return;
       default:
-        decide();
+        PlayDecisionSound();
         Leave();
         return;
     }
   }
-  if (pressed(kButtonCancel)) {
-    cancel();
+  if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     Leave();
   }
 }
 
-void TQelShopScene::UpdateBuyList() {
-  const int32_t shown = FBuyWindow->SelectedItem();
-  FBuyWindow->Update();
-  if (FBuyWindow->SelectedItem() != shown) ShowItemInfo(FBuyWindow->SelectedItem());
-  if (pressed(kButtonDecision)) {
-    // An empty shelf has nothing to buy.
-    const int32_t id = FBuyWindow->SelectedItem();
-    if (id == 0 || !canBuy(id)) {
-      refuse();
+void TQelShopScene::UpdateList(TQelWindow& List, const std::function<int32_t()>& Selected,
+                               bool (*CanTrade)(int32_t), void (TQelShopScene::*Choose)(),
+                               int32_t OnlyType) {
+  const int32_t shown = Selected();
+  List.Update();
+  if (Selected() != shown) ShowItemInfo(Selected());
+  if (NewlyPressed(kButtonDecision)) {
+    // An empty shelf or an empty inventory has nothing to trade.
+    const int32_t id = Selected();
+    if (id == 0 || !CanTrade(id)) {
+      PlayBuzzerSound();
       return;
     }
-    decide();
-    EnterBuyNumber();
-  } else if (pressed(kButtonCancel)) {
-    CancelList(kBuyOnly);
-  }
-}
-
-void TQelShopScene::UpdateSellList() {
-  const int32_t shown = FSellWindow->SelectedItem();
-  FSellWindow->Update();
-  if (FSellWindow->SelectedItem() != shown) ShowItemInfo(FSellWindow->SelectedItem());
-  if (pressed(kButtonDecision)) {
-    const int32_t id = FSellWindow->SelectedItem();
-    if (id == 0 || !canSell(id)) {
-      refuse();
-      return;
-    }
-    decide();
-    EnterSellNumber();
-  } else if (pressed(kButtonCancel)) {
-    CancelList(kSellOnly);
+    PlayDecisionSound();
+    (this->*Choose)();
+  } else if (NewlyPressed(kButtonCancel)) {
+    CancelList(OnlyType);
   }
 }
 
 void TQelShopScene::CancelList(int32_t OnlyType) {
-  cancel();
+  PlayCancelSound();
   if (FShopType == OnlyType)
     Leave();
   else
@@ -486,11 +455,11 @@ void TQelShopScene::CancelList(int32_t OnlyType) {
 
 void TQelShopScene::UpdateNumber(void (TQelShopScene::*Trade)(), void (TQelShopScene::*Back)()) {
   FNumberWindow->Update();
-  if (pressed(kButtonDecision)) {
-    decide();
+  if (NewlyPressed(kButtonDecision)) {
+    PlayDecisionSound();
     (this->*Trade)();
-  } else if (pressed(kButtonCancel)) {
-    cancel();
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     (this->*Back)();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,8 +122,10 @@ class TQelShopScene : public TQelScene {
 
  private:
   void UpdateMain();
-  void UpdateBuyList();
-  void UpdateSellList();
+  // A list of goods or of the inventory: the item in focus is shown, a decision on one that
+  // can be traded chooses it, a cancel leaves the list.
+  void UpdateList(TQelWindow& List, const std::function<int32_t()>& Selected,
+                  bool (*CanTrade)(int32_t), void (TQelShopScene::*Choose)(), int32_t OnlyType);
   // The quantity page: a decision trades, a cancel goes back to the list.
   void UpdateNumber(void (TQelShopScene::*Trade)(), void (TQelShopScene::*Back)());
   // The message after a trade stays its frames, then the list comes back.
@@ -132,7 +135,10 @@ class TQelShopScene : public TQelScene {
   // A line of the message set as the shopkeeper speaks it, at (FTextX, Y).
   void Say(int32_t Line);
   std::string Line(int32_t Index) const;
-  void Traded();
+  // The quantity page for the item: 1 to Most.
+  void AskQuantity(int32_t State, int32_t Prompt, bool Selling, int32_t ItemId, int32_t Most);
+  // After a purchase or a sale: its message, the gold and the list afresh, the result set.
+  void Traded(int32_t State, int32_t Message, TQelWindow& List, int32_t ItemId);
 };
 
 // The mark over a member's sprite for an equipment item: 0 the parameters rise with it, 1 they
