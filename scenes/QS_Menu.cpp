@@ -62,6 +62,12 @@ TCaldraBoard& screen() {
   return *GameDraw->FBoard;
 }
 
+// The whole screen in the window skin's background colour.
+void fillBackground() {
+  screen().FillRect(Bounds(0, 0, screen().GetWidth(), screen().GetHeight()),
+                    GameSystem->FSystemGraphic->GetBackgroundColor());
+}
+
 void turnSwitchOn(int32_t SwitchId) {
   GameSystem->SetSwitch(SwitchId, 1);
   GameMap->FEvents.RefreshPages();
@@ -270,8 +276,7 @@ void TQelMenuScene::Update() {
 
 void TQelMenuScene::Draw() {
   if (!FStarted) return;
-  screen().FillRect(Bounds(0, 0, screen().GetWidth(), screen().GetHeight()),
-                    GameSystem->FSystemGraphic->GetBackgroundColor());
+  fillBackground();
   switch (FState) {
     case kItemList:
       FItemWindow->Draw();
@@ -329,8 +334,7 @@ void TQelMenuScene::ChangePage(const std::function<void()>& SetUpPage) {
 }
 
 void TQelMenuScene::ClearScreen() {
-  screen().FillRect(Bounds(0, 0, screen().GetWidth(), screen().GetHeight()),
-                    GameSystem->FSystemGraphic->GetBackgroundColor());
+  fillBackground();
   GameDraw->Present();
 }
 
