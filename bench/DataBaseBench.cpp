@@ -4,12 +4,13 @@
 
 #include <memory>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/DataBaseObj.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 
 namespace {
 
-constexpr fixtures::DatabaseSize kLargeGame{
+constexpr builder::DatabaseSize kLargeGame{
     .items = 5000,
     .skills = 5000,
     .heroes = 500,
@@ -26,12 +27,12 @@ constexpr fixtures::DatabaseSize kLargeGame{
 };
 
 // Creates the database and loads it, as the start-up does; freeing it is not counted.
-void LoadDatabase(benchmark::State& state, const fixtures::DatabaseSize& size) {
+void loadDatabase(benchmark::State& state, const builder::DatabaseSize& size) {
   fixtures::GameBuilder game;
   {
     TQelDataBase source;
-    fixtures::sampleDatabase(source, size);
-    fixtures::writeDatabase(game, source);
+    builder::sampleDatabase(source, size);
+    builder::writeDatabase(game, source);
   }
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -46,14 +47,14 @@ void LoadDatabase(benchmark::State& state, const fixtures::DatabaseSize& size) {
 }
 
 void LoadLargeDatabase(benchmark::State& state) {
-  LoadDatabase(state, kLargeGame);
+  loadDatabase(state, kLargeGame);
 }
 
 // The same game without its common events: what the tables cost apart from the scripts.
 void LoadLargeDatabaseWithoutScripts(benchmark::State& state) {
-  fixtures::DatabaseSize size = kLargeGame;
+  builder::DatabaseSize size = kLargeGame;
   size.commonEvents = 0;
-  LoadDatabase(state, size);
+  loadDatabase(state, size);
 }
 
 }  // namespace

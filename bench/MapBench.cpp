@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "bench/FrameShare.h"
+#include "builder/MapBuilder.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/world/QGD_Map.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void writeWalkerMap(const fixtures::GameBuilder& game) {
     // Most walkers crowd round the party, so many are on screen and bump into each other.
     const int32_t spread = i % 4 == 0 ? kSide : 24;
     TQelEventItem& event =
-        fixtures::addEvent(map, Random(spread), Random(spread), fixtures::kBuilderCharSet);
+        builder::addEvent(map, Random(spread), Random(spread), builder::kBuilderCharSet);
     TQelEventPageItem& page = event.FPages.PageAt(0);
     page.FCharSetIndex = i % 8;
     page.FLayer = 1;
@@ -45,14 +47,14 @@ void writeWalkerMap(const fixtures::GameBuilder& game) {
     page.FMoveRoute.SetCommandData(&kRandomStep, 1);
     page.FMoveRoute.FRepeat = 1;
   }
-  fixtures::writeMap(game, kMapId, map);
+  builder::writeMap(game, kMapId, map);
 }
 
 void BM_BusyMapFrame(benchmark::State& state) {
   fixtures::GameBuilder game;
   fixtures::GameState gameState;
-  fixtures::writeBuilderPictures(game);
-  DbChipSet->GetByID(1).FImageName = fixtures::kBuilderChipSet;
+  builder::writeBuilderPictures(game);
+  DbChipSet->GetByID(1).FImageName = builder::kBuilderChipSet;
   GlobalSlot<TQelMapTree> tree(MapTree);
   tree.create().GetOrAdd(kMapId);
   RandomSeed(1);

@@ -5,13 +5,13 @@
 
 #include <memory>
 
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "state/QGD_SaveData.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class SampleFolder {
  public:
   SampleFolder() {
     TQelDataBase database;
-    fixtures::lantern::writeSampleGame(game, database);
+    builder::lantern::writeSampleGame(game, database);
     folder = game.gameDir().string();
   }
   TGameCommandLine commandLine() const {

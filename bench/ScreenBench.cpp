@@ -4,10 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/FrameShare.h"
+#include "builder/EffectsBuilder.h"
 #include "state/Random.h"
 #include "state/world/QGD_Picture.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/EffectsBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 
 namespace {
@@ -28,7 +29,7 @@ void retarget(TQelgPictureItem& item, int32_t id, bool warm) {
 void setUp() {
   for (int32_t id = 1; id <= TQelgPicture::kPictureCount; ++id) {
     TQelgPictureItem& item = GamePicture->GetItem(id);
-    item.Show(fixtures::kCardName, 16 + (id - 1) % 5 * 72, 24 + (id - 1) / 5 * 60, false, 100, 0,
+    item.Show(builder::kCardName, 16 + (id - 1) % 5 * 72, 24 + (id - 1) / 5 * 60, false, 100, 0,
               true, 100, 100, 100, 100, effectOf(id), 3);
     retarget(item, id, id % 2 == 0);
   }
@@ -47,7 +48,7 @@ void keepChanging(int64_t frame) {
 // With draw off only the frame rules run: the share the effects' own logic takes.
 void BM_ScreenEffectsFrame(benchmark::State& state, bool draw) {
   fixtures::GameBuilder game;
-  fixtures::writeEffectPictures(game);
+  builder::writeEffectPictures(game);
   fixtures::GameState gameState;
   RandomSeed(1);
   setUp();

@@ -4,20 +4,21 @@
 
 #include <chrono>
 
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 
 namespace {
 
 using fixtures::kBlockEndCode;
 
 // A loop of branches on a switch and a variable, labels, a jump and comments.
-TQelEventScriptList BusyLoop() {
-  return fixtures::Script({
+TQelEventScriptList busyLoop() {
+  return builder::Script({
       {12210, 0},                   // loop
       {12010, 1, {0, 1, 0}},        //   if switch 1 is on
       {12110, 2, {1}},              //     label 1
@@ -43,7 +44,7 @@ void ForegroundFrameAtTheLineBudget(benchmark::State& state) {
   fixtures::FakeSceneServices scenes;
   fixtures::GameState game;
   GameSystem->SetSwitch(1, 1);
-  GameScripter->StartScript(0, BusyLoop());
+  GameScripter->StartScript(0, busyLoop());
   double seconds = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();

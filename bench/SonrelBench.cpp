@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/SoundWriter.h"
 #include "sonrel/Engine.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -17,13 +17,13 @@ constexpr int kVoices = 8;
 void MixMidiSongAndEightVoices(benchmark::State& state) {
   fixtures::TempDir dir;
   const std::string song = (dir.path() / "song.mid").string();
-  fixtures::writeBytes(song, fixtures::midiBytes(fixtures::sampleSong(16)));
+  builder::writeBytes(song, builder::midiBytes(builder::sampleSong(16)));
   std::vector<std::string> sounds;
   for (int i = 0; i < kVoices; ++i) {
     sounds.push_back((dir.path() / ("sound" + std::to_string(i) + ".wav")).string());
     const int rate = i % 2 ? 22050 : 44100;
-    fixtures::writeBytes(sounds.back(),
-                         fixtures::wavBytes(fixtures::sineTone(300 + 50 * i, 1.5, rate, 1), 1, rate));
+    builder::writeBytes(sounds.back(),
+                        builder::wavBytes(builder::sineTone(300 + 50 * i, 1.5, rate, 1), 1, rate));
   }
 
   sonrel::Engine engine(sonrel::Engine::Output::None);

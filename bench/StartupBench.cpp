@@ -10,11 +10,11 @@
 #include <fstream>
 #include <optional>
 
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class SampleFolder {
   SampleFolder() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     TQelDataBase database;
-    fixtures::lantern::writeSampleGame(game, database);
+    builder::lantern::writeSampleGame(game, database);
     // The sound library built beside the programs, found the way a runtime package offers it.
     game.makeRuntimePackage();
     const std::filesystem::path library =

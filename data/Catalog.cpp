@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/StreamUtils.h"
+#include "media/ByteOrder.h"
 
 EListError::EListError(int64_t index)
     : std::runtime_error("List index out of bounds (" + std::to_string(index) + ")") {}
@@ -72,27 +73,24 @@ namespace {
 
 constexpr int32_t kLastFieldId = 999;
 
-void WriteDouble(TStream& stream, double value) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+void writeDouble(TStream& stream, double value) {
   uint8_t bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  writeLe64(bytes, std::bit_cast<uint64_t>(value));
   stream.WriteBuffer(bytes, 8);
 }
 
-double ReadDouble(TStream& stream) {
+double readDouble(TStream& stream) {
   uint8_t bytes[8];
   stream.ReadBuffer(bytes, 8);
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-  return std::bit_cast<double>(bits);
+  return std::bit_cast<double>(readLe64(bytes));
 }
 
-void WriteBytes(TStream& stream, const uint8_t* bytes, int32_t count) {
+void writeBytes(TStream& stream, const uint8_t* bytes, int32_t count) {
   WritePackedInt(stream, count);
   stream.WriteBuffer(bytes, count);
 }
 
-bool IsLeftOut(const TCatalogVarData& var) {
+bool isLeftOut(const TCatalogVarData& var) {
   switch (var.FKind) {
     case vdNone:
       return true;
@@ -109,7 +107,7 @@ bool IsLeftOut(const TCatalogVarData& var) {
   }
 }
 
-void WriteNested(TStream& stream, const TCatalogVarData& var, TMemoryStream& scratch) {
+void writeNested(TStream& stream, const TCatalogVarData& var, TMemoryStream& scratch) {
   scratch.Clear();
   if (var.FKind == vdList) {
     std::get<TCatalog*>(var.FData)->SaveToStream(scratch);
@@ -120,7 +118,7 @@ void WriteNested(TStream& stream, const TCatalogVarData& var, TMemoryStream& scr
   stream.CopyFrom(scratch, 0);
 }
 
-void WriteChunk(TStream& stream, int32_t id, const TCatalogVarData& var, TMemoryStream& scratch) {
+void writeChunk(TStream& stream, int32_t id, const TCatalogVarData& var, TMemoryStream& scratch) {
   WritePackedInt(stream, id);
   switch (var.FKind) {
     case vdInteger:
@@ -128,26 +126,26 @@ void WriteChunk(TStream& stream, int32_t id, const TCatalogVarData& var, TMemory
       break;
     case vdFixed:
     case vdBoolean:
-      WriteBytes(stream, std::get<uint8_t*>(var.FData), var.FSize);
+      writeBytes(stream, std::get<uint8_t*>(var.FData), var.FSize);
       break;
     case vdDouble:
       WritePackedInt(stream, var.FSize);
-      WriteDouble(stream, *std::get<double*>(var.FData));
+      writeDouble(stream, *std::get<double*>(var.FData));
       break;
     case vdBlock: {
       const auto& block = *std::get<std::vector<uint8_t>*>(var.FData);
       const int32_t size = std::clamp<int32_t>(var.FSize, 0, static_cast<int32_t>(block.size()));
-      WriteBytes(stream, block.data(), size);
+      writeBytes(stream, block.data(), size);
       break;
     }
     case vdString: {
       const auto& s = *std::get<std::string*>(var.FData);
-      WriteBytes(stream, reinterpret_cast<const uint8_t*>(s.data()),
+      writeBytes(stream, reinterpret_cast<const uint8_t*>(s.data()),
                  static_cast<int32_t>(s.size()));
       break;
     }
     default:
-      WriteNested(stream, var, scratch);
+      writeNested(stream, var, scratch);
       break;
   }
 }
@@ -155,7 +153,7 @@ void WriteChunk(TStream& stream, int32_t id, const TCatalogVarData& var, TMemory
 // ---- record reading ----
 
 // Reads the payload of one chunk whose length is known to fit in the stream.
-void ReadChunk(TStream& stream, const TCatalogVarData& var, int32_t length) {
+void readChunk(TStream& stream, const TCatalogVarData& var, int32_t length) {
   switch (var.FKind) {
     case vdInteger:
       // An empty chunk holds no value; reading on would take the next chunk's bytes.
@@ -166,7 +164,7 @@ void ReadChunk(TStream& stream, const TCatalogVarData& var, int32_t length) {
       if (length == var.FSize) stream.ReadBuffer(std::get<uint8_t*>(var.FData), length);
       break;
     case vdDouble:
-      if (length == 8) *std::get<double*>(var.FData) = ReadDouble(stream);
+      if (length == 8) *std::get<double*>(var.FData) = readDouble(stream);
       break;
     case vdBlock: {
       auto& block = *std::get<std::vector<uint8_t>*>(var.FData);
@@ -193,6 +191,22 @@ void ReadChunk(TStream& stream, const TCatalogVarData& var, int32_t length) {
 
 }  // namespace
 
+// ---- chunk runs ----
+
+bool ForEachChunk(TStream& stream, TChunkRunEnd end,
+                  const std::function<bool(int32_t id, int32_t length)>& visit) {
+  for (;;) {
+    if (end == TChunkRunEnd::kStreamEnd && stream.Remaining() <= 0) return true;
+    const int32_t id = ReadPackedInt(stream);
+    if (end == TChunkRunEnd::kZeroId && id == 0) return true;
+    const int32_t length = ReadPackedCount(stream);
+    const int64_t payloadStart = stream.Position();
+    const bool goOn = visit(id, length);
+    stream.SetPosition(payloadStart + length);
+    if (!goOn) return false;
+  }
+}
+
 // ---- TCatalogBaseItem ----
 
 void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
@@ -206,14 +220,12 @@ void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
 void TCatalogBaseItem::LoadFromStream(TStream& stream) {
   Clear();
   TCatalogVarData var;
-  for (int32_t id = ReadPackedInt(stream); id != 0; id = ReadPackedInt(stream)) {
-    const int32_t length = ReadPackedCount(stream);
+  ForEachChunk(stream, TChunkRunEnd::kZeroId, [&](int32_t id, int32_t length) {
     var.FKind = vdNone;
     DescribeField(id, var, true);
-    const int64_t payloadStart = stream.Position();
-    ReadChunk(stream, var, length);
-    stream.SetPosition(payloadStart + length);
-  }
+    readChunk(stream, var, length);
+    return true;
+  });
 }
 
 void TCatalogBaseItem::SaveToStream(TStream& stream) {
@@ -222,7 +234,7 @@ void TCatalogBaseItem::SaveToStream(TStream& stream) {
   for (int32_t id = 1; id <= kLastFieldId; ++id) {
     var.FKind = vdNone;
     DescribeField(id, var, false);
-    if (!IsLeftOut(var)) WriteChunk(stream, id, var, scratch);
+    if (!isLeftOut(var)) writeChunk(stream, id, var, scratch);
   }
   WritePackedInt(stream, 0);
 }
@@ -231,7 +243,7 @@ void TCatalogBaseItem::SaveToStream(TStream& stream) {
 
 namespace {
 
-bool IdBelow(const std::unique_ptr<TCatalogItem>& item, int32_t id) {
+bool idBelow(const std::unique_ptr<TCatalogItem>& item, int32_t id) {
   return item->FID < id;
 }
 
@@ -252,14 +264,14 @@ TCatalogItem& TCatalog::ItemAtChecked(int32_t index) const {
 TCatalogItem* TCatalog::Find(int32_t id) const {
   if (FItems.empty() || id > FItems.back()->FID) return nullptr;
   if (id >= 1 && id <= Count() && FItems[id - 1]->FID == id) return FItems[id - 1].get();
-  const auto it = std::lower_bound(FItems.begin(), FItems.end(), id, IdBelow);
+  const auto it = std::lower_bound(FItems.begin(), FItems.end(), id, idBelow);
   return it != FItems.end() && (*it)->FID == id ? it->get() : nullptr;
 }
 
 TCatalogItem* TCatalog::GetOrAdd(int32_t id) {
   auto it = FItems.end();
   if (!FItems.empty() && id <= FItems.back()->FID) {
-    it = std::lower_bound(FItems.begin(), FItems.end(), id, IdBelow);
+    it = std::lower_bound(FItems.begin(), FItems.end(), id, idBelow);
     if ((*it)->FID == id) return it->get();
   }
   return FItems.insert(it, FItemClass(id))->get();

@@ -21,6 +21,17 @@
 class TCatalog;
 class TCatalogBaseItem;
 
+// Where a run of chunks ends: a record's at a packed 0 id, the sections of a database or save
+// file at the end of the stream.
+enum class TChunkRunEnd { kZeroId, kStreamEnd };
+
+// The one loop over a run of chunks. visit gets each chunk's id and length with the stream at
+// the payload and answers whether to go on; the stream is then placed at the next chunk however
+// much visit read. A length beyond the bytes left raises EReadError. Answers false when visit
+// stopped the run.
+bool ForEachChunk(TStream& stream, TChunkRunEnd end,
+                  const std::function<bool(int32_t id, int32_t length)>& visit);
+
 // The class library's error for an index outside a list.
 class EListError : public std::runtime_error {
  public:

@@ -37,12 +37,6 @@ std::string GetPersonalFolder() {
   }
 }
 
-int ClampInt(int value, int lo, int hi) {
-  if (value < lo) return lo;
-  if (value > hi) return hi;
-  return value;
-}
-
 bool IsLatinLetter(uint8_t byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }

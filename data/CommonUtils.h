@@ -21,10 +21,6 @@ std::string GetDesktopFolder();
 // The documents folder, or the desktop when the documents folder cannot be named.
 std::string GetPersonalFolder();
 
-// lo when value < lo, else hi when value > hi, else value (so bounds given the wrong way round
-// still answer one of them).
-int ClampInt(int value, int lo, int hi);
-
 // A single-byte ASCII letter.
 bool IsLatinLetter(uint8_t byte);
 

@@ -5,7 +5,6 @@
 
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
-#include "data/StreamUtils.h"
 #include "platform/GamePath.h"
 
 namespace {
@@ -80,10 +79,7 @@ void TQelDataBase::LoadFromStream(TStream& stream) {
   // short. Only a file of the header alone stands for the empty database.
   const bool empty = stream.Remaining() == 0;
   bool lastRead = false;
-  while (stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(stream);
-    const int32_t length = ReadPackedCount(stream);
-    const int64_t payloadStart = stream.Position();
+  ForEachChunk(stream, TChunkRunEnd::kStreamEnd, [this, &stream, &lastRead](int32_t id, int32_t) {
     for (const auto& section : FSections) {
       if (section.FId != id) continue;
       if (section.FList) {
@@ -93,8 +89,8 @@ void TQelDataBase::LoadFromStream(TStream& stream) {
       }
     }
     lastRead = lastRead || id == FSections.back().FId;
-    stream.SetPosition(payloadStart + length);
-  }
+    return true;
+  });
   if (!empty && !lastRead) throw EReadError();
 }
 

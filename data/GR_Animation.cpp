@@ -10,9 +10,9 @@ namespace {
 
 // The strength a timing's flash has on frame index j; the timing's own frame index is a sixth
 // brighter than the timing asks, so the flash reads at once.
-int32_t FadedStrength(int32_t Strength, int64_t Frame, int64_t Index) {
+int32_t fadedStrength(int32_t strength, int64_t frame, int64_t index) {
   return static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{Strength} * (Frame - Index + 6) / 6, INT32_MIN, 31));
+      std::clamp<int64_t>(int64_t{strength} * (frame - index + 6) / 6, INT32_MIN, 31));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void TQelAnimationGraphic::BuildFlashTables(bool NoFlash) {
     const int64_t f = timing.FFrame;
     for (int64_t j = std::max<int64_t>(f - 1, 0); j <= f + 4 && j < entries; ++j)
       (*table)[j] = {timing.FRed, timing.FGreen, timing.FBlue,
-                     FadedStrength(timing.FStrength, f, j)};
+                     fadedStrength(timing.FStrength, f, j)};
   }
 }
 
@@ -119,21 +119,21 @@ void TQelAnimationGraphic::PlayFrameSounds(int32_t Frame) {
 
 namespace {
 
-TQelAnimationGraphic::TFlash EntryOf(const std::vector<TQelAnimationGraphic::TFlash>& table,
-                                     int32_t Frame) {
+TQelAnimationGraphic::TFlash entryOf(const std::vector<TQelAnimationGraphic::TFlash>& table,
+                                     int32_t frame) {
   // An owner may ask past the table (a troop animation runs on for its flash length).
-  if (Frame < 0 || Frame >= static_cast<int32_t>(table.size())) return {};
-  return table[Frame];
+  if (frame < 0 || frame >= static_cast<int32_t>(table.size())) return {};
+  return table[frame];
 }
 
 }  // namespace
 
 TQelAnimationGraphic::TFlash TQelAnimationGraphic::GetTargetFlash(int32_t Frame) const {
-  return EntryOf(FTargetFlashes, Frame);
+  return entryOf(FTargetFlashes, Frame);
 }
 
 TQelAnimationGraphic::TFlash TQelAnimationGraphic::GetScreenFlash(int32_t Frame) const {
-  return EntryOf(FScreenFlashes, Frame);
+  return entryOf(FScreenFlashes, Frame);
 }
 
 int32_t TQelAnimationGraphic::FlashLength() const {

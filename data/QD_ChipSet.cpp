@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "media/ByteOrder.h"
+
 TQelChipSet* DbChipSet = nullptr;
 
 namespace {
@@ -51,7 +53,7 @@ void TQelChipSetItem::Clear() {
 
 int32_t TQelChipSetItem::TerrainAt(int32_t index) const {
   if (index < 0 || index >= kChipCount) return 0;
-  return FTerrain[index * 2] | FTerrain[index * 2 + 1] << 8;
+  return readLe16(&FTerrain[index * 2]);
 }
 
 int32_t TQelChipSetItem::LowerPassAt(int32_t index) const {
@@ -64,8 +66,7 @@ int32_t TQelChipSetItem::UpperPassAt(int32_t index) const {
 
 void TQelChipSetItem::SetTerrain(int32_t index, int32_t terrain) {
   if (index < 0 || index >= kChipCount) return;
-  FTerrain[index * 2] = static_cast<uint8_t>(terrain);
-  FTerrain[index * 2 + 1] = static_cast<uint8_t>(terrain >> 8);
+  writeLe16(&FTerrain[index * 2], static_cast<uint16_t>(terrain));
 }
 
 int32_t TQelChipSetItem::TileIndex(int32_t id) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-void ReadLine(TStream& stream, TQelEventScriptLine& line) {
+void readLine(TStream& stream, TQelEventScriptLine& line) {
   line.FCode = ReadPackedInt(stream);
   line.FIndent = ReadPackedInt(stream);
   ReadPackedString(stream, line.FText);
@@ -47,7 +47,7 @@ void TQelEventScriptList::LoadFromStream(TStream& stream) {
   Clear();
   while (stream.Remaining() > 0) {
     auto line = std::make_unique<TQelEventScriptLine>();
-    ReadLine(stream, *line);
+    readLine(stream, *line);
     Add(std::move(line));
   }
 }

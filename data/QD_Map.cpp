@@ -6,6 +6,8 @@
 #include "data/CommonUtils.h"
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
+#include "media/ByteOrder.h"
+#include "media/Rounding.h"
 #include "platform/GamePath.h"
 
 TQelMap* CurrentMapData = nullptr;
@@ -18,12 +20,6 @@ constexpr int32_t kDefaultHeight = 15;
 bool sizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxMapSide && height <= kMaxMapSide &&
          width * height <= kMaxMapCells;
-}
-
-// Brings a coordinate of a looping axis into 0..size-1.
-int32_t wrapAxis(int32_t value, int32_t size) {
-  const int32_t rest = value % size;
-  return rest < 0 ? rest + size : rest;
 }
 
 }  // namespace
@@ -54,8 +50,8 @@ void TQelMapLayer::Resize(int32_t Width, int32_t Height) {
 
 int32_t TQelMapLayer::GetTile(int32_t X, int32_t Y) const {
   // A looping axis of no cells has nothing to wrap onto.
-  if (FLoopX && FWidth > 0) X = wrapAxis(X, FWidth);
-  if (FLoopY && FHeight > 0) Y = wrapAxis(Y, FHeight);
+  if (FLoopX && FWidth > 0) X = WrapInt(X, FWidth);
+  if (FLoopY && FHeight > 0) Y = WrapInt(Y, FHeight);
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return -1;
   return FTiles[static_cast<size_t>(Y) * FWidth + X];
 }
@@ -103,59 +99,10 @@ void TQelBaseMapUnit::DeleteScratchCopy(int32_t Id) {
   SetID(Id);
 }
 
-// ---- TQelMap ----
+// ---- TQelPanoramaSettings ----
 
-TQelMap::TQelMap(int32_t Id)
-    : TQelBaseMapUnit(Id),
-      FChipSetId(1),
-      FWidth(kDefaultWidth),
-      FHeight(kDefaultHeight),
-      FScrollType(0),
-      FUsePanorama(0),
-      FPanoramaHLoop(0),
-      FPanoramaVLoop(0),
-      FPanoramaHAutoScroll(0),
-      FPanoramaHSpeed(0),
-      FPanoramaVAutoScroll(0),
-      FPanoramaVSpeed(0),
-      FSaveCount(0),
-      FChipSetGraphic(std::make_unique<TQelChipSetGraphic>()),
-      FCharSetGraphic(std::make_unique<TQelCharSetGraphic>()) {}
-
-void TQelMap::DescribeLayer(TQelMapLayer& Layer, std::vector<uint8_t>& Bytes,
-                            TCatalogVarData& varData, bool reading) {
-  if (reading) {
-    CheckSize();
-    Layer.Resize(FWidth, FHeight);
-    Layer.Fill();
-  }
-  // Read into the little-endian form, which keeps the fill values unless the chunk has
-  // exactly the layer's size; LoadFromStream turns it back into tiles.
-  Bytes.resize(Layer.FTiles.size() * 2);
-  for (size_t i = 0; i < Layer.FTiles.size(); ++i) {
-    Bytes[2 * i] = static_cast<uint8_t>(Layer.FTiles[i]);
-    Bytes[2 * i + 1] = static_cast<uint8_t>(Layer.FTiles[i] >> 8);
-  }
-  varData.SetFixed(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-}
-
-void TQelMap::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) {
+void TQelPanoramaSettings::DescribePanorama(int32_t id, TCatalogVarData& varData) {
   switch (id) {
-    case 1:
-      varData.SetInteger(&FChipSetId, 1);
-      break;
-    case 2:
-      varData.SetInteger(&FWidth, kDefaultWidth);
-      break;
-    case 3:
-      varData.SetInteger(&FHeight, kDefaultHeight);
-      break;
-    case 11:
-      varData.SetFixed(&FScrollType, 1);
-      break;
-    case 31:
-      varData.SetBoolean(&FUsePanorama, 0);
-      break;
     case 32:
       varData.SetString(&FPanoramaName, true);
       break;
@@ -177,6 +124,53 @@ void TQelMap::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) 
     case 38:
       varData.SetInteger(&FPanoramaVSpeed, 0);
       break;
+  }
+}
+
+// ---- TQelMap ----
+
+TQelMap::TQelMap(int32_t Id)
+    : TQelBaseMapUnit(Id),
+      FChipSetId(1),
+      FWidth(kDefaultWidth),
+      FHeight(kDefaultHeight),
+      FScrollType(0),
+      FUsePanorama(0),
+      FSaveCount(0),
+      FChipSetGraphic(std::make_unique<TQelChipSetGraphic>()),
+      FCharSetGraphic(std::make_unique<TQelCharSetGraphic>()) {}
+
+void TQelMap::DescribeLayer(TQelMapLayer& Layer, std::vector<uint8_t>& Bytes,
+                            TCatalogVarData& varData, bool reading) {
+  if (reading) {
+    CheckSize();
+    Layer.Resize(FWidth, FHeight);
+    Layer.Fill();
+  }
+  // Read into the little-endian form, which keeps the fill values unless the chunk has
+  // exactly the layer's size; LoadFromStream turns it back into tiles.
+  Bytes.resize(Layer.FTiles.size() * 2);
+  for (size_t i = 0; i < Layer.FTiles.size(); ++i) writeLe16(&Bytes[2 * i], Layer.FTiles[i]);
+  varData.SetFixed(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+}
+
+void TQelMap::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) {
+  switch (id) {
+    case 1:
+      varData.SetInteger(&FChipSetId, 1);
+      break;
+    case 2:
+      varData.SetInteger(&FWidth, kDefaultWidth);
+      break;
+    case 3:
+      varData.SetInteger(&FHeight, kDefaultHeight);
+      break;
+    case 11:
+      varData.SetFixed(&FScrollType, 1);
+      break;
+    case 31:
+      varData.SetBoolean(&FUsePanorama, 0);
+      break;
     case 71:
       DescribeLayer(FLowerLayer, FLowerBytes, varData, reading);
       break;
@@ -189,6 +183,9 @@ void TQelMap::DescribeField(int32_t id, TCatalogVarData& varData, bool reading) 
     case 91:
       varData.SetInteger(&FSaveCount, 0);
       break;
+    default:
+      DescribePanorama(id, varData);
+      break;
   }
 }
 
@@ -199,13 +196,7 @@ void TQelMap::Clear() {
   FHeight = kDefaultHeight;
   FScrollType = 0;
   FUsePanorama = 0;
-  FPanoramaName.clear();
-  FPanoramaHLoop = 0;
-  FPanoramaVLoop = 0;
-  FPanoramaHAutoScroll = 0;
-  FPanoramaHSpeed = 0;
-  FPanoramaVAutoScroll = 0;
-  FPanoramaVSpeed = 0;
+  ClearPanorama();
   FLowerLayer.Reset();
   FUpperLayer.Reset();
   FEvents.Clear();
@@ -230,7 +221,7 @@ void TQelMap::LoadFromStream(TStream& stream) {
       layer->Fill();
     } else {
       for (size_t i = 0; i < layer->FTiles.size(); ++i)
-        layer->FTiles[i] = static_cast<uint16_t>((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8);
+        layer->FTiles[i] = readLe16(&(*bytes)[2 * i]);
     }
     bytes->clear();
     bytes->shrink_to_fit();

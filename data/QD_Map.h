@@ -61,7 +61,23 @@ class TQelBaseMapUnit : public TCatalogItem {
 // The file name of a map: "Map" and the id in at least four digits, ".qmu".
 std::string MapFileName(int32_t Id);
 
-class TQelMap : public TQelBaseMapUnit {
+// The picture behind a map and how it scrolls, as the map file sets it and as the running map
+// overrides it: the same fields under the same chunk ids in both records.
+struct TQelPanoramaSettings {
+  // Chunks 32 to 38; any other id is left undescribed.
+  void DescribePanorama(int32_t id, TCatalogVarData& varData);
+  void ClearPanorama() { *this = TQelPanoramaSettings(); }
+
+  std::string FPanoramaName;
+  uint8_t FPanoramaHLoop = 0;
+  uint8_t FPanoramaVLoop = 0;
+  uint8_t FPanoramaHAutoScroll = 0;
+  int32_t FPanoramaHSpeed = 0;
+  uint8_t FPanoramaVAutoScroll = 0;
+  int32_t FPanoramaVSpeed = 0;
+};
+
+class TQelMap : public TQelBaseMapUnit, public TQelPanoramaSettings {
  public:
   // An empty map object: layers of 0 x 0 cells and no events until the first load.
   explicit TQelMap(int32_t Id);
@@ -85,13 +101,6 @@ class TQelMap : public TQelBaseMapUnit {
   int32_t FHeight;
   uint8_t FScrollType;
   uint8_t FUsePanorama;
-  std::string FPanoramaName;
-  uint8_t FPanoramaHLoop;
-  uint8_t FPanoramaVLoop;
-  uint8_t FPanoramaHAutoScroll;
-  int32_t FPanoramaHSpeed;
-  uint8_t FPanoramaVAutoScroll;
-  int32_t FPanoramaVSpeed;
   TQelMapLayer FLowerLayer{0};
   TQelMapLayer FUpperLayer{10000};
   TQelEvent FEvents;

@@ -4,6 +4,7 @@
 #include "data/QD_Map.h"
 #include "data/ResourceFile.h"
 #include "data/StreamUtils.h"
+#include "media/ByteOrder.h"
 #include "platform/Stream.h"
 
 TQelMapTree* MapTree = nullptr;
@@ -11,13 +12,11 @@ TQelMapTree* MapTree = nullptr;
 namespace {
 
 int32_t readInt32(const std::array<uint8_t, 16>& bytes, int at) {
-  return static_cast<int32_t>(uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
-                              uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24);
+  return static_cast<int32_t>(readLe32(bytes.data() + at));
 }
 
 void writeInt32(std::array<uint8_t, 16>& bytes, int at, int32_t value) {
-  for (int i = 0; i < 4; ++i)
-    bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+  writeLe32(bytes.data() + at, static_cast<uint32_t>(value));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 namespace {
 
 // Chunks 1, 3, 4 and 5, which music and sound settings share.
-void DescribePlayback(int32_t id, TCatalogVarData& varData, std::string& name, int32_t& volume,
+void describePlayback(int32_t id, TCatalogVarData& varData, std::string& name, int32_t& volume,
                       int32_t& tempo, int32_t& balance) {
   switch (id) {
     case 1:
@@ -27,7 +27,7 @@ void TQelMusic::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
   if (id == 2) {
     varData.SetInteger(&FFadeIn, 0);
   } else {
-    DescribePlayback(id, varData, FName, FVolume, FTempo, FBalance);
+    describePlayback(id, varData, FName, FVolume, FTempo, FBalance);
   }
 }
 
@@ -55,7 +55,7 @@ bool TQelMusic::SameAs(const TQelMusic& other) const {
 }
 
 void TQelSound::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
-  DescribePlayback(id, varData, FName, FVolume, FTempo, FBalance);
+  describePlayback(id, varData, FName, FVolume, FTempo, FBalance);
 }
 
 void TQelSound::Clear() {

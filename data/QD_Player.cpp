@@ -2,6 +2,7 @@
 
 #include "data/QD_Attrib.h"
 #include "data/QD_Status.h"
+#include "media/ByteOrder.h"
 
 TQelPlayer* DbPlayer = nullptr;
 
@@ -24,15 +25,6 @@ constexpr Curve kCurveC{20,  22,  25,  28,  31,  34,  37,  40,  43,  46,  50,  5
 // Max HP and MP, attack and defence, spirit and agility share a curve.
 constexpr std::array<const Curve*, TQelPlayerItem::kParamCount> kBuiltInCurves{
     &kCurveA, &kCurveA, &kCurveB, &kCurveB, &kCurveC, &kCurveC};
-
-int32_t ReadU16(const uint8_t* bytes) {
-  return bytes[0] | bytes[1] << 8;
-}
-
-void WriteU16(uint8_t* bytes, int32_t value) {
-  bytes[0] = static_cast<uint8_t>(value);
-  bytes[1] = static_cast<uint8_t>(value >> 8);
-}
 
 }  // namespace
 
@@ -171,18 +163,19 @@ void TQelPlayerItem::SaveToStream(TStream& stream) {
 
 int32_t TQelPlayerItem::GetParam(int32_t param, int32_t level) const {
   if (param < 0 || param >= kParamCount || level < 1 || level > kMaxLevel) return 0;
-  return ReadU16(&FParams[(param * kMaxLevel + level - 1) * 2]);
+  return readLe16(&FParams[(param * kMaxLevel + level - 1) * 2]);
 }
 
 void TQelPlayerItem::SetParam(int32_t param, int32_t level, int32_t value) {
   if (param < 0 || param >= kParamCount || level < 1 || level > kMaxLevel) return;
-  WriteU16(&FParams[(param * kMaxLevel + level - 1) * 2], value);
+  writeLe16(&FParams[(param * kMaxLevel + level - 1) * 2], static_cast<uint16_t>(value));
 }
 
 int32_t TQelPlayerItem::GetInitialEquipment(int32_t slot) const {
-  return slot >= 0 && slot < kSlotCount ? ReadU16(&FInitialEquipment[slot * 2]) : 0;
+  return slot >= 0 && slot < kSlotCount ? readLe16(&FInitialEquipment[slot * 2]) : 0;
 }
 
 void TQelPlayerItem::SetInitialEquipment(int32_t slot, int32_t item) {
-  if (slot >= 0 && slot < kSlotCount) WriteU16(&FInitialEquipment[slot * 2], item);
+  if (slot >= 0 && slot < kSlotCount)
+    writeLe16(&FInitialEquipment[slot * 2], static_cast<uint16_t>(item));
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "media/ByteOrder.h"
+
 TQelSystem* DbSystem = nullptr;
 
 namespace {
 
 // Two bytes a member, never more than a block can hold.
-int32_t PartyBytes(int32_t count) {
+int32_t partyBytes(int32_t count) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} * 2, 0, INT32_MAX));
 }
 
@@ -81,7 +83,7 @@ void TQelSystem::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
       varData.SetInteger(&FPartyCount, 1);
       break;
     case 22:
-      varData.SetBlock(&FParty, PartyBytes(FPartyCount));
+      varData.SetBlock(&FParty, partyBytes(FPartyCount));
       break;
     case 71:
       varData.SetInteger(&FWindowTiling, 0);
@@ -148,14 +150,11 @@ int32_t TQelSystem::GetStartMember(int32_t index) const {
   // The block can be shorter than the count says; only whole entries inside it count.
   if (index < 0 || index >= FPartyCount || int64_t{index} * 2 + 2 > int64_t(FParty.size()))
     return 0;
-  return FParty[index * 2] | FParty[index * 2 + 1] << 8;
+  return readLe16(&FParty[index * 2]);
 }
 
 void TQelSystem::SetStartParty(const std::vector<int32_t>& heroes) {
   FPartyCount = static_cast<int32_t>(heroes.size());
   FParty.clear();
-  for (int32_t hero : heroes) {
-    FParty.push_back(static_cast<uint8_t>(hero));
-    FParty.push_back(static_cast<uint8_t>(hero >> 8));
-  }
+  for (int32_t hero : heroes) appendLe16(FParty, static_cast<uint16_t>(hero));
 }

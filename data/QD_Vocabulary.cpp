@@ -9,7 +9,7 @@ constexpr int32_t kShopStride = 13;
 constexpr int32_t kFirstInnTerm = 80;
 
 // The term numbers outside the shops and inns that name a term.
-bool IsPlainTerm(int32_t id) {
+bool isPlainTerm(int32_t id) {
   return (id >= 1 && id <= 37) || id == 92 || id == 93 || id == 95 || (id >= 101 && id <= 108) ||
          id == 110 || id == 112 || id == 114 || id == 115 || id == 117 ||
          (id >= 123 && id <= 140) || (id >= 146 && id <= 148) || (id >= 151 && id <= 153);
@@ -30,7 +30,7 @@ std::string* TQelVocabulary::TermField(int32_t id) const {
     return &FShops[shopIndex / kShopStride]->FTerms[shopIndex % kShopStride];
   const int32_t innIndex = id - kFirstInnTerm;
   if (innIndex >= 0 && innIndex < kInnSets * 5) return &FInns[innIndex / 5]->FTerms[innIndex % 5];
-  return IsPlainTerm(id) ? const_cast<std::string*>(&FTerms[id]) : nullptr;
+  return isPlainTerm(id) ? const_cast<std::string*>(&FTerms[id]) : nullptr;
 }
 
 void TQelVocabulary::DescribeField(int32_t id, TCatalogVarData& varData, bool) {

@@ -23,6 +23,8 @@ class TQelVocabulary : public TCatalogBaseItem {
   static constexpr int kShopSets = 3;
   static constexpr int kInnSets = 2;
   static constexpr int32_t kLastTerm = 153;
+  // The unit shown after an amount of gold.
+  static constexpr int32_t kCurrencyTerm = 95;
 
   TQelVocabulary();
 

@@ -114,14 +114,14 @@ class TAllKinds : public TCatalogItem {
 };
 
 template <class T>
-std::vector<uint8_t> Saved(T& object) {
+std::vector<uint8_t> saved(T& object) {
   TMemoryStream out;
   object.SaveToStream(out);
   return out.Bytes();
 }
 
 template <class T>
-void ReadAnything(T& object, const uint8_t* data, size_t size) {
+void readAnything(T& object, const uint8_t* data, size_t size) {
   TMemoryStream in(std::vector<uint8_t>(data, data + size));
   try {
     object.LoadFromStream(in);
@@ -131,16 +131,16 @@ void ReadAnything(T& object, const uint8_t* data, size_t size) {
 }
 
 template <class T>
-void CheckRoundTrip(T& first, T& second) {
-  const std::vector<uint8_t> bytes = Saved(first);
+void checkRoundTrip(T& first, T& second) {
+  const std::vector<uint8_t> bytes = saved(first);
   TMemoryStream in(bytes);
   second.LoadFromStream(in);
-  if (in.Position() != static_cast<int64_t>(bytes.size()) || Saved(second) != bytes) std::abort();
+  if (in.Position() != static_cast<int64_t>(bytes.size()) || saved(second) != bytes) std::abort();
   second.Assign(first);
-  if (Saved(second) != bytes) std::abort();
+  if (saved(second) != bytes) std::abort();
 }
 
-void CheckAscending(const TCatalog& list) {
+void checkAscending(const TCatalog& list) {
   for (size_t i = 1; i < list.FItems.size(); ++i) {
     if (list.FItems[i - 1]->FID >= list.FItems[i]->FID) std::abort();
   }
@@ -153,14 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (data[0] % 2 == 0) {
     TAllKinds record(0), recordAgain(0);
-    ReadAnything(record, data + 1, size - 1);
-    CheckAscending(record.leaves);
-    CheckRoundTrip(record, recordAgain);
+    readAnything(record, data + 1, size - 1);
+    checkAscending(record.leaves);
+    checkRoundTrip(record, recordAgain);
   } else {
     TCatalogOf<TAllKinds> list, listAgain;
-    ReadAnything(list, data + 1, size - 1);
-    CheckAscending(list);
-    CheckRoundTrip(list, listAgain);
+    readAnything(list, data + 1, size - 1);
+    checkAscending(list);
+    checkRoundTrip(list, listAgain);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/ImageFile.h"
+#include "media/ByteOrder.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ constexpr uint32_t kRgb = 0, kRle8 = 1, kBitFields = 3;
 
 [[noreturn]] void invalid() {
   throw EInvalidGraphic(kInvalidBitmapImage);
-}
-
-uint16_t le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 struct BmpHeader {
@@ -38,24 +32,24 @@ BmpHeader readHeader(TStream& stream, int64_t start) {
   stream.ReadBuffer(file, 14);
   if (file[0] != 'B' || file[1] != 'M') invalid();
   BmpHeader h;
-  h.dataOffset = le32(file + 10);
+  h.dataOffset = readLe32(file + 10);
   uint8_t info[40] = {};
   stream.ReadBuffer(info, 4);
-  const uint32_t infoSize = le32(info);
+  const uint32_t infoSize = readLe32(info);
   if (infoSize == 12) {
     stream.ReadBuffer(info + 4, 8);
-    h.width = le16(info + 4);
-    h.height = static_cast<int16_t>(le16(info + 6));
-    h.bitsPerPixel = le16(info + 10);
+    h.width = readLe16(info + 4);
+    h.height = static_cast<int16_t>(readLe16(info + 6));
+    h.bitsPerPixel = readLe16(info + 10);
     h.tableEntryBytes = 3;
   } else if (infoSize >= 40 && infoSize <= 1024) {
     stream.ReadBuffer(info + 4, 36);
     stream.Seek(infoSize - 40, TSeekOrigin::soCurrent);
-    h.width = static_cast<int32_t>(le32(info + 4));
-    h.height = static_cast<int32_t>(le32(info + 8));
-    h.bitsPerPixel = le16(info + 14);
-    h.compression = le32(info + 16);
-    h.colorsUsed = le32(info + 32);
+    h.width = static_cast<int32_t>(readLe32(info + 4));
+    h.height = static_cast<int32_t>(readLe32(info + 8));
+    h.bitsPerPixel = readLe16(info + 14);
+    h.compression = readLe32(info + 16);
+    h.colorsUsed = readLe32(info + 32);
   } else {
     invalid();
   }

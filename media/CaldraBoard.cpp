@@ -3,24 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #include "media/Rounding.h"
 
 namespace {
 
-int32_t saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 // Sizes of rectangles from outside data, kept inside 32 bits.
 int32_t widthOf(const TRect& rect) {
-  return saturate(int64_t{rect.Right} - rect.Left);
+  return SaturateToInt(int64_t{rect.Right} - rect.Left);
 }
 int32_t heightOf(const TRect& rect) {
-  return saturate(int64_t{rect.Bottom} - rect.Top);
+  return SaturateToInt(int64_t{rect.Bottom} - rect.Top);
 }
 
 // What a sheet draws with; nothing at opacity 0 and below.
@@ -88,17 +82,17 @@ void ClipScaledSpan(int32_t& Pos, int32_t& OtherPos, int32_t& Len, int32_t& Othe
     const int64_t len = old + Pos;
     if (len > 0) {
       Len = static_cast<int32_t>(len);
-      OtherLen = saturate(int64_t{OtherLen} * len / old);
-      OtherPos = saturate(OtherPos - int64_t{Pos} * OtherLen / len);
+      OtherLen = SaturateToInt(int64_t{OtherLen} * len / old);
+      OtherPos = SaturateToInt(OtherPos - int64_t{Pos} * OtherLen / len);
       Pos = 0;
     } else {
-      Len = saturate(len);
+      Len = SaturateToInt(len);
     }
   }
   if (int64_t{Pos} + Len > Limit) {
     const int64_t old = Len;
-    Len = saturate(int64_t{Limit} - Pos);
-    OtherLen = old == 0 ? OtherLen : saturate(int64_t{OtherLen} * Len / old);
+    Len = SaturateToInt(int64_t{Limit} - Pos);
+    OtherLen = old == 0 ? OtherLen : SaturateToInt(int64_t{OtherLen} * Len / old);
     if (OtherLen == 0) OtherLen = 1;
   }
 }
@@ -209,12 +203,12 @@ void TCaldraBoard::StretchDraw(const TRect& DestRect, TCaldraSheet& Sheet, const
   // tables hold sheet columns and rows, and samples outside the sheet are left out.
   std::vector<int32_t> cols(destW), rows(destH);
   for (int32_t i = 0; i < destW; ++i) {
-    cols[i] = saturate(SrcRect.Left +
-                       (int64_t{destX} + i - DestRect.Left) * widthOf(SrcRect) / widthOf(DestRect));
+    cols[i] = SaturateToInt(SrcRect.Left + (int64_t{destX} + i - DestRect.Left) * widthOf(SrcRect) /
+                                               widthOf(DestRect));
   }
   for (int32_t j = 0; j < destH; ++j) {
-    rows[j] = saturate(SrcRect.Top + (int64_t{destY} + j - DestRect.Top) * heightOf(SrcRect) /
-                                         heightOf(DestRect));
+    rows[j] = SaturateToInt(SrcRect.Top + (int64_t{destY} + j - DestRect.Top) * heightOf(SrcRect) /
+                                              heightOf(DestRect));
   }
   const Run across = insideRun(cols, Sheet.FWidth), down = insideRun(rows, Sheet.FHeight);
   const std::optional<SpanPaint> paint = paintOf(Sheet);
@@ -293,8 +287,8 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
   const int64_t b = int64_t{CY} + TruncToInt(HalfHeight * Zoom);
   const int32_t srcX = SrcRect.Left, srcW = widthOf(SrcRect);
   int32_t srcY = SrcRect.Top, srcH = heightOf(SrcRect);
-  const int32_t destX = saturate(l), destW = TruncToInt(srcW * Zoom);
-  int32_t destY = saturate(t), destH = TruncToInt(srcH * Zoom);
+  const int32_t destX = SaturateToInt(l), destW = TruncToInt(srcW * Zoom);
+  int32_t destY = SaturateToInt(t), destH = TruncToInt(srcH * Zoom);
   ClipScaledSpans(srcY, destY, srcH, destH, Sheet.FHeight, FHeight);
   if (srcH <= 0 || destH <= 0 || r - l <= 0 || b - t <= 0 || srcW <= 0 || destW <= 0) return;
   HandOverBrightness(Sheet);

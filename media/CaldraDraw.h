@@ -52,6 +52,8 @@ class TCaldraDraw : private platform::EventHandler {
   void SetMaxLag(int32_t Value);
   int32_t Elapsed() const;
   int32_t GetLag() const;
+  // The frame loops draw a frame only while they are less than half the maximum lag behind.
+  bool LagAllowsDrawing() const { return GetLag() < FMaxLag / 2; }
   void ResetTiming();
   void WaitFrame();
   void ProcessMessages();

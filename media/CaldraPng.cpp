@@ -30,7 +30,7 @@ int paeth(int a, int b, int c) {
 
 // row[0] is the filter type; the pixel bytes follow. prior is the previous row in the same
 // layout (all 0 above the first row).
-void UnfilterPngRow(uint8_t* row, const uint8_t* prior, size_t length, size_t bpp) {
+void unfilterPngRow(uint8_t* row, const uint8_t* prior, size_t length, size_t bpp) {
   uint8_t* x = row + 1;
   const uint8_t* up = prior + 1;
   const size_t n = length - 1;
@@ -170,7 +170,7 @@ class PngReader {
   }
 
   void storeRow() {
-    UnfilterPngRow(current_.data(), previous_.data(), rowLength_, pixelBytes_);
+    unfilterPngRow(current_.data(), previous_.data(), rowLength_, pixelBytes_);
     uint8_t* target = bitmap_.row(nextRow_++);
     std::copy_n(current_.data() + 1, rowLength_ - 1, target);
     if (pixelBytes_ == 3) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 #include "media/CaldraBmp.h"
 #include "media/CaldraXyz.h"
 #include "media/ImageFile.h"
+#include "media/Rounding.h"
 #include "platform/Stream.h"
 #include "resources/Resources.h"
 
@@ -23,11 +23,6 @@ std::array<double, 256> makeTable(double (*f)(double)) {
     table[i] = std::abs(value) < 1e-12 ? 0.0 : value;
   }
   return table;
-}
-
-int32_t saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 struct Channels {
@@ -137,7 +132,7 @@ const std::array<double, 256> CosineTable = makeTable([](double x) { return std:
 
 void ClipSpan(int32_t& Pos, int32_t& Len, int32_t Limit) {
   if (Pos < 0) {
-    Len = saturate(int64_t{Len} + Pos);
+    Len = SaturateToInt(int64_t{Len} + Pos);
     Pos = 0;
   }
   if (int64_t{Pos} + Len > Limit) Len = Limit - Pos;
@@ -150,11 +145,11 @@ void ClipArea(int32_t& X, int32_t& Y, int32_t& W, int32_t& H, int32_t Width, int
 
 void ClipSpanWithSource(int32_t& Pos, int32_t& Other, int32_t& Len, int32_t Limit) {
   if (Pos < 0) {
-    Len = saturate(int64_t{Len} + Pos);
-    Other = saturate(int64_t{Other} - Pos);
+    Len = SaturateToInt(int64_t{Len} + Pos);
+    Other = SaturateToInt(int64_t{Other} - Pos);
     Pos = 0;
   }
-  if (int64_t{Pos} + Len > Limit) Len = saturate(int64_t{Limit} - Pos);
+  if (int64_t{Pos} + Len > Limit) Len = SaturateToInt(int64_t{Limit} - Pos);
 }
 
 void ClipBlit(int32_t& SrcX, int32_t& SrcY, int32_t& DestX, int32_t& DestY, int32_t& W, int32_t& H,
@@ -268,8 +263,8 @@ void TCaldraSheet::RotateHue(int Degrees) {
 }
 
 void TCaldraSheet::FillRect(const TRect& Rect, uint8_t Index) {
-  int32_t x = Rect.Left, y = Rect.Top, w = saturate(int64_t{Rect.Right} - Rect.Left),
-          h = saturate(int64_t{Rect.Bottom} - Rect.Top);
+  int32_t x = Rect.Left, y = Rect.Top, w = SaturateToInt(int64_t{Rect.Right} - Rect.Left),
+          h = SaturateToInt(int64_t{Rect.Bottom} - Rect.Top);
   ClipArea(x, y, w, h, FWidth, FHeight);
   if (w <= 0 || h <= 0) return;
   for (int k = 0; k < h; ++k) std::memset(ScanLine(y + k) + x, Index, w);
@@ -277,8 +272,8 @@ void TCaldraSheet::FillRect(const TRect& Rect, uint8_t Index) {
 
 void TCaldraSheet::Draw(int X, int Y, const TCaldraSheet& Source, const TRect& SrcRect) {
   int32_t srcX = SrcRect.Left, srcY = SrcRect.Top, destX = X, destY = Y;
-  int32_t w = saturate(int64_t{SrcRect.Right} - SrcRect.Left);
-  int32_t h = saturate(int64_t{SrcRect.Bottom} - SrcRect.Top);
+  int32_t w = SaturateToInt(int64_t{SrcRect.Right} - SrcRect.Left);
+  int32_t h = SaturateToInt(int64_t{SrcRect.Bottom} - SrcRect.Top);
   ClipBlit(srcX, srcY, destX, destY, w, h, Source.FWidth, Source.FHeight, FWidth, FHeight);
   if (w <= 0 || h <= 0) return;
   for (int k = 0; k < h; ++k) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/ImageFile.h"
+#include "media/ByteOrder.h"
 #include "media/Inflater.h"
 
 namespace {
@@ -19,8 +20,8 @@ void ReadXyzImage(Bitmap& bitmap, TStream& Stream) {
   Stream.ReadBuffer(header, 4);
   if (std::memcmp(header, "XYZ1", 4) != 0) throw EInvalidGraphic(kInvalidXyz);
   Stream.ReadBuffer(header + 4, 4);
-  const int width = header[4] | (header[5] << 8);
-  const int height = header[6] | (header[7] << 8);
+  const int width = readLe16(header + 4);
+  const int height = readLe16(header + 6);
   bitmap.assign(8, width, height, kInvalidXyz);
 
   Inflater inflater;

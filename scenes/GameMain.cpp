@@ -250,7 +250,7 @@ void TFormQelGameMain::CaldraDrawMain() {
 }
 
 bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
-  return FDraw.GetLag() < FDraw.GetMaxLag() / 2 || (Scene == kSceneField && FieldScene->FForceDraw);
+  return FDraw.LagAllowsDrawing() || (Scene == kSceneField && FieldScene->FForceDraw);
 }
 
 // Scenes the game does not have yet answer as they do when refused or left at once: the title

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numeric>
 
-#include "data/CommonUtils.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
+#include "media/Rounding.h"
 #include "platform/Platform.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
@@ -23,10 +23,6 @@ constexpr int kBlocksPerStep = 120;
 
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;
-}
-
-bool notLagging() {
-  return GameDraw->GetLag() < GameDraw->GetMaxLag() / 2;
 }
 
 const TRect kScreenRect{0, 0, kScreenWidth, kScreenHeight};
@@ -91,7 +87,7 @@ void TQelScene::Reset() {
 }
 
 void TQelScene::PresentFrame() {
-  if (notLagging()) {
+  if (GameDraw->LagAllowsDrawing()) {
     Draw();
     GameDraw->Present();
   }
@@ -162,7 +158,7 @@ void TQelScene::RunTransition(bool Show, uint8_t Type) {
     RunStepTransition(Show, Type);
   } else {
     for (int i = 0; i < kTransitionSteps; ++i) {
-      if (notLagging()) GameDraw->Present();
+      if (GameDraw->LagAllowsDrawing()) GameDraw->Present();
       GameDraw->WaitFrame();
     }
   }
@@ -173,7 +169,7 @@ void TQelScene::RunStepTransition(bool Show, uint8_t Type) {
   for (int i = 0; i < kTransitionSteps; ++i) {
     // Pieces are copied even on skipped frames, so these always end on the whole new picture.
     if (Type <= 8) CopyPieces(Show, Type, i, order);
-    if (notLagging()) {
+    if (GameDraw->LagAllowsDrawing()) {
       if (Type >= 9) ComposeStep(Show, Type, i);
       GameDraw->Present();
     }
@@ -345,7 +341,7 @@ void TQelScene::CrossFade() {
   TCaldraBoard& board = screen();
   const int count = kScreenWidth * kScreenHeight;
   for (int i = 0; i < kTransitionSteps; ++i) {
-    if (notLagging()) {
+    if (GameDraw->LagAllowsDrawing()) {
       // Trunc(i * 6.4) in whole numbers, so the last frame is exactly the new picture.
       const int l = 256 - i * 64 / 10;
       const uint16_t* from = FFromBoard->Bits();

@@ -154,9 +154,9 @@ TQelgSaveData::TQelgSaveData() {
   Own(GameScreen, 102, &TQelgScreen::Clear);
   Own(GamePicture, 103, &TQelgPicture::EnsureSlots);
   FOwned.link(GamePartyLink, Own(GameParty, 104, &TQelgParty::Clear));
-  FOwned.link(GameVehicleLinks[0], Own(GameBoat, 105, &TQelgShip::Clear, TQelgShip::kBoat));
-  FOwned.link(GameVehicleLinks[1], Own(GameShip, 106, &TQelgShip::Clear, TQelgShip::kShip));
-  FOwned.link(GameVehicleLinks[2], Own(GameAirship, 107, &TQelgShip::Clear, TQelgShip::kAirship));
+  FOwned.link(GameVehicleLinks[0], Own(GameBoat, 105, &TQelgShip::Clear, kVehicleBoat));
+  FOwned.link(GameVehicleLinks[1], Own(GameShip, 106, &TQelgShip::Clear, kVehicleShip));
+  FOwned.link(GameVehicleLinks[2], Own(GameAirship, 107, &TQelgShip::Clear, kVehicleAirship));
   Own(GamePlayer, 108, &TQelgPlayer::Reset);
   Own(GamePartyInfo, 109, &TQelgPartyInfo::Clear);
   Own(GameTeleport, 110, &TQelgTeleport::Reset);
@@ -217,13 +217,11 @@ void TQelgSaveData::CheckChunks(TStream& Stream, TReading Reading) {
   const bool headerOnly = Reading == TReading::HeaderOnly;
   if (ReadPackedString(Stream) != kSaveSignature) throw EReadError();
   std::set<int32_t> seen;
-  while (Stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(Stream);
-    const int32_t length = ReadPackedCount(Stream);
-    Stream.Seek(length, TSeekOrigin::soCurrent);
+  const bool whole = ForEachChunk(Stream, TChunkRunEnd::kStreamEnd, [&](int32_t id, int32_t) {
     if (IsSaveChunk(id)) seen.insert(id);
-    if (headerOnly && id == kHeaderChunk) return;
-  }
+    return !(headerOnly && id == kHeaderChunk);
+  });
+  if (!whole) return;
   // The writer always writes every chunk: a save without one of them was cut short.
   if (headerOnly || seen.size() != kLastChunk - kFirstChunk + 1) throw EReadError();
 }
@@ -231,16 +229,12 @@ void TQelgSaveData::CheckChunks(TStream& Stream, TReading Reading) {
 void TQelgSaveData::ReadChunks(TStream& Stream, TReading Reading) {
   const bool headerOnly = Reading == TReading::HeaderOnly;
   ReadPackedString(Stream);
-  while (Stream.Remaining() > 0) {
-    const int32_t id = ReadPackedInt(Stream);
-    const int32_t length = ReadPackedCount(Stream);
-    const int64_t next = Stream.Position() + length;
+  ForEachChunk(Stream, TChunkRunEnd::kStreamEnd, [&](int32_t id, int32_t) {
     if (headerOnly ? id == kHeaderChunk : IsSaveChunk(id)) {
       std::visit([&Stream](auto* record) { record->LoadFromStream(Stream); }, ChunkRecord(id));
     }
-    Stream.SetPosition(next);
-    if (headerOnly && id == kHeaderChunk) return;
-  }
+    return !(headerOnly && id == kHeaderChunk);
+  });
 }
 
 void TQelgSaveData::ReadFromStream(TStream& Stream) {

@@ -4,9 +4,10 @@
 
 #include "data/QD_System.h"
 #include "data/ResourceFile.h"
+#include "media/ByteOrder.h"
 #include "media/CaldraDraw.h"
+#include "media/Rounding.h"
 #include "media/SonrelBinding.h"
-#include "state/GameMath.h"
 
 TQelgSystem* GameSystem = nullptr;
 
@@ -17,7 +18,7 @@ enum MusicSlot { kTitle, kBattle, kVictory, kInn, kVehicle1, kVehicle2, kVehicle
 // System sounds 0 to 3 stay reserved in the sound library for quick playing.
 constexpr int32_t kReservedSoundCount = 4;
 
-void CopyMusic(TQelMusic& target, const TQelMusic& source) {
+void copyMusic(TQelMusic& target, const TQelMusic& source) {
   target.FName = source.FName;
   target.FFadeIn = source.FFadeIn;
   target.FVolume = source.FVolume;
@@ -25,7 +26,7 @@ void CopyMusic(TQelMusic& target, const TQelMusic& source) {
   target.FBalance = source.FBalance;
 }
 
-void CopySound(TQelSound& target, const TQelSound& source) {
+void copySound(TQelSound& target, const TQelSound& source) {
   target.FName = source.FName;
   target.FVolume = source.FVolume;
   target.FTempo = source.FTempo;
@@ -34,21 +35,17 @@ void CopySound(TQelSound& target, const TQelSound& source) {
 
 // The record's defaults with an empty name: no override.
 template <class TRecord>
-void ClearOverride(TRecord& record) {
+void clearOverride(TRecord& record) {
   record.Clear();
   record.FName.clear();
 }
 
-int32_t ReadCell(const std::vector<uint8_t>& block, int32_t cell) {
-  const uint8_t* p = block.data() + static_cast<size_t>(cell) * 4;
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                              uint32_t{p[3]} << 24);
+int32_t readCell(const std::vector<uint8_t>& block, int32_t cell) {
+  return static_cast<int32_t>(readLe32(block.data() + static_cast<size_t>(cell) * 4));
 }
 
-void WriteCell(std::vector<uint8_t>& block, int32_t cell, int32_t value) {
-  uint8_t* p = block.data() + static_cast<size_t>(cell) * 4;
-  const auto bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+void writeCell(std::vector<uint8_t>& block, int32_t cell, int32_t value) {
+  writeLe32(block.data() + static_cast<size_t>(cell) * 4, static_cast<uint32_t>(value));
 }
 
 }  // namespace
@@ -170,8 +167,8 @@ void TQelgSystem::Clear() {
   FMusicBeforeVehicle.Clear();
   FMusicBeforeBattle.Clear();
   FMemorizedMusic.Clear();
-  for (TQelMusic& music : FMusicOverrides) ClearOverride(music);
-  for (TQelSound& sound : FSoundOverrides) ClearOverride(sound);
+  for (TQelMusic& music : FMusicOverrides) clearOverride(music);
+  for (TQelSound& sound : FSoundOverrides) clearOverride(sound);
   FTransitions.fill(kDatabaseTransition);
   FTeleportAllowed = FEscapeAllowed = FSaveAllowed = FMenuAllowed = 1;
   FBattleBackdrop.clear();
@@ -216,13 +213,13 @@ void TQelgSystem::SetSwitchCount(int32_t Count) {
 
 int32_t TQelgSystem::GetVariable(int32_t Index) const {
   if (Index < 1 || Index > FVariableCount) return 0;
-  return ReadCell(FVariables, Index - 1);
+  return readCell(FVariables, Index - 1);
 }
 
 void TQelgSystem::SetVariable(int32_t Index, int32_t Value) {
   if (Index < 1 || Index > kMaxVariableCount) return;
   if (Index > FVariableCount) SetVariableCount(Index);
-  WriteCell(FVariables, Index - 1, Value);
+  writeCell(FVariables, Index - 1, Value);
 }
 
 void TQelgSystem::SetVariableCount(int32_t Count) {
@@ -252,7 +249,7 @@ void TQelgSystem::PlayMusic(const TQelMusic& Music, bool Force) {
   SonrelSetMusicVolume(Music.FVolume);
   SonrelSetMusicSpeed(Music.FTempo);
   SonrelSetMusicPanpot(Music.FBalance);
-  CopyMusic(FCurrentMusic, Music);
+  copyMusic(FCurrentMusic, Music);
   FMusicStopped = 0;
   // Starting a piece can take a while; that time is not the game falling behind.
   if (GameDraw) GameDraw->ResetTiming();
@@ -292,7 +289,7 @@ void TQelgSystem::SetMusicOverride(int32_t Index, const TQelMusic& Music) {
   if (Music.SameAs(*DbSystem->FMusic[Index])) {
     own.FName.clear();
   } else {
-    CopyMusic(own, Music);
+    copyMusic(own, Music);
   }
 }
 
@@ -354,7 +351,7 @@ void TQelgSystem::SetSystemSound(int32_t Index, const TQelSound& Sound) {
   if (Sound.SameAs(*DbSystem->FSounds.at(Index))) {
     own.FName.clear();
   } else {
-    CopySound(own, Sound);
+    copySound(own, Sound);
   }
   if (reserved) SonrelReserveSound(GetSoundPath(GetSystemSound(Index).FName));
 }
@@ -518,7 +515,7 @@ void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index
     return;
   }
   constexpr int kSize = TQelgSystem::kFaceSize;
-  const int32_t row = ClampTo(int64_t{Index} / 4 * kSize, INT32_MIN, INT32_MAX);
+  const int32_t row = SaturateToInt(int64_t{Index} / 4 * kSize);
   Sheet.LoadFromFileAt(FindResourceFile(Name, "FaceSet", ImageExtensions), {Index % 4 * kSize, row},
                        true);
 }

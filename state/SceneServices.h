@@ -18,6 +18,9 @@ enum class TShopResult : uint8_t { kTraded, kNothingTraded };
 // What the choice of an inn offer writes into its result cell.
 enum class TInnResult : uint8_t { kStay, kCancel };
 
+// The lines the message window holds; a line beyond them is not shown.
+inline constexpr int32_t kMessageLineLimit = 4;
+
 // A battle to start from the field (the battle command, a random encounter).
 struct TBattleRequest {
   int32_t FMonsterGroupId = 0;

@@ -2,20 +2,22 @@
 
 #include <algorithm>
 
+#include "media/ByteOrder.h"
+
 uint16_t TWordBlock::At(int32_t Index) const {
   if (Index < 0 || Index >= Count()) return 0;
-  return static_cast<uint16_t>(FBytes[Index * 2] | FBytes[Index * 2 + 1] << 8);
+  return readLe16(&FBytes[Index * 2]);
 }
 
 void TWordBlock::Set(int32_t Index, uint16_t Value) {
   if (Index < 0 || Index >= Count()) return;
-  FBytes[Index * 2] = static_cast<uint8_t>(Value);
-  FBytes[Index * 2 + 1] = static_cast<uint8_t>(Value >> 8);
+  writeLe16(&FBytes[Index * 2], Value);
 }
 
 void TWordBlock::Insert(int32_t Index, uint16_t Value) {
   Index = std::clamp(Index, 0, Count());
-  const uint8_t bytes[2] = {static_cast<uint8_t>(Value), static_cast<uint8_t>(Value >> 8)};
+  uint8_t bytes[2];
+  writeLe16(bytes, Value);
   FBytes.insert(FBytes.begin() + Index * 2, bytes, bytes + 2);
 }
 

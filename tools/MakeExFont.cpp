@@ -3,15 +3,15 @@
 #include <exception>
 #include <iostream>
 
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 
 int main(int argc, char** argv) {
   try {
-    const std::filesystem::path source = argc > 1 ? argv[1] : fixtures::glyphPictureSource();
+    const std::filesystem::path source = argc > 1 ? argv[1] : builder::glyphPictureSource();
     const std::filesystem::path target =
         argc > 2 ? std::filesystem::path(argv[2]) : source.parent_path() / "exfont.bmp";
-    fixtures::writeFile(target, fixtures::encodeBmp(fixtures::readGlyphPicture(source)));
+    builder::writeFile(target, builder::encodeBmp(builder::readGlyphPicture(source)));
     std::cout << "wrote " << target << "\n";
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "builder/GameWriter.h"
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
-#include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +29,10 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path target = fs::absolute(argv[1]);
-    fixtures::GameBuilder game;
-    TQelDataBase database;
-    fixtures::lantern::writeSampleGame(game, database);
     clearTarget(target);
-    fs::create_directories(target.parent_path());
-    fs::copy(game.gameDir(), target, fs::copy_options::recursive);
+    const builder::GameWriter game(target);
+    TQelDataBase database;
+    builder::lantern::writeSampleGame(game, database);
     std::cout << "wrote " << target.string() << "\n";
   } catch (const std::exception& error) {
     std::cerr << "MakeSampleGame: " << error.what() << "\n";

@@ -6,17 +6,17 @@
 #include <string>
 #include <thread>
 
+#include "builder/SoundWriter.h"
 #include "media/SonrelBinding.h"
 #include "platform/GamePath.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 8;
   fixtures::TempDir dir;
-  fixtures::writeBytes(dir.path() / "Song.mid", fixtures::midiBytes(fixtures::sampleSong(8)));
-  fixtures::writeBytes(dir.path() / "Beep.wav",
-                       fixtures::wavBytes(fixtures::sineTone(880, 0.15, 22050, 1), 1, 22050));
+  builder::writeBytes(dir.path() / "Song.mid", builder::midiBytes(builder::sampleSong(8)));
+  builder::writeBytes(dir.path() / "Beep.wav",
+                      builder::wavBytes(builder::sineTone(880, 0.15, 22050, 1), 1, 22050));
   const std::string folder = platform::toGameFolder(dir.path());
 
   LoadSonrel("");

@@ -7,18 +7,12 @@
 #include "data/QD_Vocabulary.h"
 #include "state/actors/QGD_PartyInfo.h"
 
-namespace {
-
-constexpr int kCurrencyTerm = 95;
-
-}  // namespace
-
 void TQelGoldWindow::Refresh() {
   TQelWindow::Refresh();
   if (!IsOpen()) return;
   char amount[16];
   std::snprintf(amount, sizeof amount, "%6d", GamePartyInfo->FGold);
-  const std::string& unit = DbVocabulary->Term(kCurrencyTerm);
+  const std::string& unit = DbVocabulary->Term(TQelVocabulary::kCurrencyTerm);
   const int unitLeft = FWidth - static_cast<int>(unit.size()) * TQelSystemGraphic::kCharWidth - 8;
   DrawText(unitLeft - 36, 8, amount, 0, true);
   DrawText(unitLeft, 8, unit, 1, true);

@@ -103,7 +103,7 @@ void TQelMessageWindow::Open() {
 }
 
 void TQelMessageWindow::AddLine(const std::string& Text) {
-  if (LineCount() >= kMaxLines) return;
+  if (LineCount() >= kMessageLineLimit) return;
   if (FLines.empty() && Text.rfind("\\$", 0) == 0) ShowGoldWindow();
   std::string line;
   const int size = static_cast<int>(Text.size());

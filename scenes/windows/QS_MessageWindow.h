@@ -15,8 +15,6 @@
 // codes, the face, a gold window, a pause arrow, choices and number input.
 class TQelMessageWindow : public TQelWindow {
  public:
-  static constexpr int kMaxLines = 4;
-
   TQelMessageWindow();
   ~TQelMessageWindow() override;
 

@@ -43,23 +43,23 @@ constexpr int32_t kAllyDraws = 100;
 // The pause that stands for a monster's action without an animation.
 constexpr int32_t kPauseFrames = 20;
 
-bool Within(int64_t Value, int32_t A, int32_t B) {
-  return A <= Value && Value <= B;
+bool within(int64_t value, int32_t a, int32_t b) {
+  return a <= value && value <= b;
 }
 
 // Undefined for a maximum of 0, which valid data avoids: the condition then never holds.
-bool PercentWithin(int32_t Value, int32_t Max, int32_t A, int32_t B) {
-  return Max > 0 && Within(int64_t{Value} * 100 / Max, A, B);
+bool percentWithin(int32_t value, int32_t max, int32_t a, int32_t b) {
+  return max > 0 && within(int64_t{value} * 100 / max, a, b);
 }
 
-bool AnyTroopMemberAffected(int32_t SkillId) {
+bool anyTroopMemberAffected(int32_t skillId) {
   for (int32_t i = 0; i < GameMonster->Count(); ++i) {
-    if (GameMonster->ItemAt(i)->IsAffectedBySkill(SkillId)) return true;
+    if (GameMonster->ItemAt(i)->IsAffectedBySkill(skillId)) return true;
   }
   return false;
 }
 
-bool AnyHeroAlive() {
+bool anyHeroAlive() {
   for (int32_t slot = 0; slot < GamePartyInfo->GetMemberCount(); ++slot) {
     TQelgPlayerItem* hero = GamePartyInfo->GetMember(slot);
     if (hero && hero->IsAlive()) return true;
@@ -238,7 +238,7 @@ void TQelgMonsterItem::DrawAnimation(TCaldraBoard& Board, TQelAnimationGraphic& 
 // ---- Action choice ----
 
 bool TQelgMonsterItem::TargetRandomHero() {
-  if (!AnyHeroAlive()) return false;
+  if (!anyHeroAlive()) return false;
   FAction.FTargetKind = TQelgUnitItem::kTargetHero;
   do {
     FAction.FTargetIndex = Random(GamePartyInfo->GetMemberCount());
@@ -261,15 +261,15 @@ bool TQelgMonsterItem::ActionConditionHolds(const TQelMonsterActItem& Act) {
     case kConditionTurn:
       return GamePartyInfo->IsTurnCondition(a, b);
     case kConditionLivingMonsters:
-      return Within(GameMonster->GetLivingCount(), a, b);
+      return within(GameMonster->GetLivingCount(), a, b);
     case kConditionHpPercent:
-      return PercentWithin(FHp, GetMaxHp(), a, b);
+      return percentWithin(FHp, GetMaxHp(), a, b);
     case kConditionMpPercent:
-      return PercentWithin(FMp, GetMaxMp(), a, b);
+      return percentWithin(FMp, GetMaxMp(), a, b);
     case kConditionPartyLevel:
-      return Within(GamePartyInfo->GetAverageLevel(), a, b);
+      return within(GamePartyInfo->GetAverageLevel(), a, b);
     case kConditionFatigue:
-      return Within(GamePartyInfo->GetFatigue(), a, b);
+      return within(GamePartyInfo->GetFatigue(), a, b);
     default:
       return true;
   }
@@ -290,7 +290,7 @@ bool TQelgMonsterItem::HelpsNobody(const TQelMonsterActItem& Act) {
       return !IsAffectedBySkill(Act.FSkill);
     case kScopeOneAlly:
     case kScopeAllAllies:
-      return !AnyTroopMemberAffected(Act.FSkill);
+      return !anyTroopMemberAffected(Act.FSkill);
     default:
       return false;
   }

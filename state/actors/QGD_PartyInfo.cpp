@@ -8,7 +8,7 @@
 #include "data/QD_Skill.h"
 #include "data/QD_Status.h"
 #include "data/QD_System.h"
-#include "state/GameMath.h"
+#include "media/Rounding.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Map.h"
@@ -246,7 +246,7 @@ void TQelgPartyInfo::AddItem(int32_t ItemId, int32_t N) {
   int32_t index = 0;
   while (index < FItemCount && FItemIds.At(index) < ItemId) ++index;
   if (index < FItemCount && FItemIds.At(index) == ItemId) {
-    FItemCounts[index] = static_cast<uint8_t>(ClampTo(int64_t{FItemCounts[index]} + N, 0, 99));
+    FItemCounts[index] = static_cast<uint8_t>(ClampInt(int64_t{FItemCounts[index]} + N, 0, 99));
     return;
   }
   FItemIds.Insert(index, static_cast<uint16_t>(ItemId));
@@ -258,7 +258,7 @@ void TQelgPartyInfo::AddItem(int32_t ItemId, int32_t N) {
 void TQelgPartyInfo::RemoveItem(int32_t ItemId, int32_t N) {
   const int32_t index = FindItem(ItemId);
   if (N <= 0 || index < 0) return;
-  FItemCounts[index] = static_cast<uint8_t>(ClampTo(int64_t{FItemCounts[index]} - N, 0, 99));
+  FItemCounts[index] = static_cast<uint8_t>(ClampInt(int64_t{FItemCounts[index]} - N, 0, 99));
   FItemUses[index] = 0;
   if (FItemCounts[index] == 0) RemoveItemAt(index);
 }
@@ -353,17 +353,17 @@ bool TQelgPartyInfo::CanUseItemInBattle(int32_t ItemId) const {
 }
 
 void TQelgPartyInfo::AddGold(int32_t N) {
-  FGold = ClampTo(int64_t{FGold} + N, 0, kMaxGold);
+  FGold = ClampInt(int64_t{FGold} + N, 0, kMaxGold);
 }
 
 void TQelgPartyInfo::RemoveGold(int32_t N) {
-  FGold = ClampTo(int64_t{FGold} - N, 0, kMaxGold);
+  FGold = ClampInt(int64_t{FGold} - N, 0, kMaxGold);
 }
 
 // ---- Timer and counters ----
 
 void TQelgPartyInfo::SetTimer(int32_t Seconds) {
-  FTimerFrames = ClampTo(int64_t{Seconds} * 60 + 59, 0, kMaxTimerFrames);
+  FTimerFrames = ClampInt(int64_t{Seconds} * 60 + 59, 0, kMaxTimerFrames);
 }
 
 void TQelgPartyInfo::StartTimer(bool Visible, bool InBattle) {

@@ -9,7 +9,7 @@
 #include "data/QD_Attrib.h"
 #include "data/QD_Player.h"
 #include "data/QD_Vocabulary.h"
-#include "state/GameMath.h"
+#include "media/Rounding.h"
 #include "state/Random.h"
 #include "state/SceneServices.h"
 #include "state/actors/QGD_PartyInfo.h"
@@ -27,8 +27,8 @@ constexpr int32_t kAlwaysWritten = INT32_MIN;
 constexpr int32_t kLevelLimit = 999;
 constexpr int32_t kExpCap = 1000000;
 
-int32_t LevelInRange(int64_t level) {
-  return ClampTo(level, 0, kLevelLimit);
+int32_t levelInRange(int64_t level) {
+  return ClampInt(level, 0, kLevelLimit);
 }
 
 }  // namespace
@@ -163,11 +163,11 @@ std::string TQelgPlayerItem::GetName() {
 }
 
 int32_t TQelgPlayerItem::GetMaxHp() {
-  return ClampTo(int64_t{Curve(0)} + FMaxHpBonus, 1, 999);
+  return ClampInt(int64_t{Curve(0)} + FMaxHpBonus, 1, 999);
 }
 
 int32_t TQelgPlayerItem::GetMaxMp() {
-  return ClampTo(int64_t{Curve(1)} + FMaxMpBonus, 0, 999);
+  return ClampInt(int64_t{Curve(1)} + FMaxMpBonus, 0, 999);
 }
 
 int32_t TQelgPlayerItem::EquippedParameter(int32_t Param, int32_t Bonus,
@@ -175,7 +175,7 @@ int32_t TQelgPlayerItem::EquippedParameter(int32_t Param, int32_t Bonus,
   int64_t value = int64_t{Curve(Param)} + Bonus;
   for (int32_t slot = 0; slot < kSlotCount; ++slot)
     if (const TQelItemItem* item = EquippedItem(slot)) value += item->*Field;
-  return ClampTo(value, 1, 999);
+  return ClampInt(value, 1, 999);
 }
 
 int32_t TQelgPlayerItem::GetBaseAttack() {
@@ -382,7 +382,7 @@ std::string TQelgPlayerItem::GetSkillCommandName() {
 
 int32_t TQelgPlayerItem::GetExpForLevel(int32_t L) {
   const TQelPlayerItem& data = GetData();
-  L = LevelInRange(L);
+  L = levelInRange(L);
   double sum = 0;
   double step = data.FExpBase;
   double factor = 1.5 + data.FExpInflation * 0.01;
@@ -397,13 +397,13 @@ int32_t TQelgPlayerItem::GetExpForLevel(int32_t L) {
 }
 
 int32_t TQelgPlayerItem::GetMaxLevel() {
-  for (int32_t level = LevelInRange(GetData().FFinalLevel); level >= 1; --level)
+  for (int32_t level = levelInRange(GetData().FFinalLevel); level >= 1; --level)
     if (GetExpForLevel(level) <= 999999) return level;
   return 1;
 }
 
 void TQelgPlayerItem::GainExp(int32_t N, bool ShowMessages) {
-  FExp = ClampTo(int64_t{FExp} + N, 0, kMaxExp);
+  FExp = ClampInt(int64_t{FExp} + N, 0, kMaxExp);
   const int32_t old = FLevel;
   const int32_t maxLevel = GetMaxLevel();
   while (FExp >= GetExpForLevel(FLevel + 1) && FLevel < maxLevel) ++FLevel;
@@ -430,31 +430,30 @@ void TQelgPlayerItem::PushLevelUpLines(int32_t OldLevel, bool ShowMessages) {
 }
 
 void TQelgPlayerItem::LoseExp(int32_t N) {
-  FExp = ClampTo(int64_t{FExp} - N, 0, kMaxExp);
+  FExp = ClampInt(int64_t{FExp} - N, 0, kMaxExp);
   while (FLevel > 1 && FExp < GetExpForLevel(FLevel)) --FLevel;
   CutToMaxima();
 }
 
 void TQelgPlayerItem::LevelUp(int32_t N, bool ShowMessages) {
-  GainExp(ClampTo(int64_t{GetExpForLevel(LevelInRange(int64_t{FLevel} + N))} - FExp, INT32_MIN,
-                  INT32_MAX),
+  GainExp(SaturateToInt(int64_t{GetExpForLevel(levelInRange(int64_t{FLevel} + N))} - FExp),
           ShowMessages);
 }
 
 void TQelgPlayerItem::LevelDown(int32_t N) {
-  LoseExp(FExp - GetExpForLevel(LevelInRange(int64_t{FLevel} - N)));
+  LoseExp(FExp - GetExpForLevel(levelInRange(int64_t{FLevel} - N)));
 }
 
 void TQelgPlayerItem::ChangeBonus(int32_t Kind, int32_t N) {
   int32_t* bonus[] = {&FMaxHpBonus,   &FMaxMpBonus,  &FAttackBonus,
                       &FDefenseBonus, &FSpiritBonus, &FAgilityBonus};
   if (Kind >= 0 && Kind < 6)
-    *bonus[Kind] = ClampTo(int64_t{*bonus[Kind]} + N, -kMaxBonus, kMaxBonus);
+    *bonus[Kind] = ClampInt(int64_t{*bonus[Kind]} + N, -kMaxBonus, kMaxBonus);
   CutToMaxima();
 }
 
 void TQelgPlayerItem::ReduceBonus(int32_t Kind, int32_t N) {
-  ChangeBonus(Kind, ClampTo(-int64_t{N}, INT32_MIN, INT32_MAX));
+  ChangeBonus(Kind, SaturateToInt(-int64_t{N}));
 }
 
 void TQelgPlayerItem::CutToMaxima() {
@@ -623,19 +622,19 @@ void TQelgPlayerItem::ApplyWalkingConditionDamage() {
 
 namespace {
 
-int32_t TroopSize() {
+int32_t troopSize() {
   return GameTroopLink ? GameTroopLink->TroopSize() : 0;
 }
 
-bool IsFirstLivingMonster(const TQelgUnitItem& Unit) {
-  for (int32_t i = 0; i < TroopSize(); ++i) {
+bool isFirstLivingMonster(const TQelgUnitItem& unit) {
+  for (int32_t i = 0; i < troopSize(); ++i) {
     TQelgUnitItem& monster = GameTroopLink->TroopMember(i);
-    if (monster.IsAlive()) return &monster == &Unit;
+    if (monster.IsAlive()) return &monster == &unit;
   }
   return false;
 }
 
-double RandomFraction() {
+double randomFraction() {
   return Random(100) / 100.0;
 }
 
@@ -659,7 +658,7 @@ double TQelgPlayerItem::RateSkillOn(int32_t SkillId, TQelgUnitItem& Target) {
   double rating = static_cast<double>(effect) / Target.FHp;
   if (rating == 1) rating = 1.5;
   if (maxMp > 0) rating = std::max(rating - static_cast<double>(skill.FMpCost) / maxMp / 4, 0.0);
-  if (IsFirstLivingMonster(Target)) rating = rating * 1.5 + 0.5;
+  if (isFirstLivingMonster(Target)) rating = rating * 1.5 + 0.5;
   return rating;
 }
 
@@ -678,10 +677,10 @@ double TQelgPlayerItem::RateSkill(int32_t SkillId) {
   const auto party = [](int32_t i) -> TQelgUnitItem& { return *GamePartyInfo->GetMember(i); };
   switch (skill.FScope) {
     case 0:
-      over(TroopSize(), troop, false);
+      over(troopSize(), troop, false);
       break;
     case 1:
-      over(TroopSize(), troop, true);
+      over(troopSize(), troop, true);
       break;
     case 2:
       rating = RateSkillOn(SkillId, *this);
@@ -695,7 +694,7 @@ double TQelgPlayerItem::RateSkill(int32_t SkillId) {
     default:
       break;
   }
-  if (rating > 0) rating += RandomFraction();
+  if (rating > 0) rating += randomFraction();
   return rating;
 }
 
@@ -704,14 +703,14 @@ double TQelgPlayerItem::RateAttackOn(TQelgUnitItem& Monster) {
   const int32_t effect = std::min(GetAttackDamage(Monster), Monster.FHp);
   double rating = static_cast<double>(effect) / Monster.FHp;
   if (rating == 1) rating = 1.5;
-  if (IsFirstLivingMonster(Monster)) rating = rating * 1.5 + 0.5;
-  if (rating > 0) rating = RandomFraction() + rating * 1.5;
+  if (isFirstLivingMonster(Monster)) rating = rating * 1.5 + 0.5;
+  if (rating > 0) rating = randomFraction() + rating * 1.5;
   return rating;
 }
 
 double TQelgPlayerItem::RateBestAttack() {
   double best = 0;
-  for (int32_t i = 0; i < TroopSize(); ++i)
+  for (int32_t i = 0; i < troopSize(); ++i)
     best = std::max(best, RateAttackOn(GameTroopLink->TroopMember(i)));
   return best;
 }
@@ -723,7 +722,7 @@ int32_t TQelgPlayerItem::PartySlot() {
 }
 
 int32_t TQelgPlayerItem::BestTarget(int32_t SkillId, bool OnTroop) {
-  const int32_t count = OnTroop ? TroopSize() : GamePartyInfo->GetMemberCount();
+  const int32_t count = OnTroop ? troopSize() : GamePartyInfo->GetMemberCount();
   int32_t best = 0;
   double bestRating = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -746,7 +745,7 @@ void TQelgPlayerItem::ChooseAction() {
     action.FKind = kActionBasic;
     action.FBasicType = kBasicAttack;
     action.FTargetKind = enemy ? kTargetMonster : kTargetHero;
-    action.FTargetIndex = Random(enemy ? TroopSize() : GamePartyInfo->GetMemberCount());
+    action.FTargetIndex = Random(enemy ? troopSize() : GamePartyInfo->GetMemberCount());
     return;
   }
   std::vector<double> ratings;

@@ -5,7 +5,7 @@
 
 #include "data/QD_Attrib.h"
 #include "data/QD_Vocabulary.h"
-#include "state/GameMath.h"
+#include "media/Rounding.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/world/QGD_Teleport.h"
@@ -18,18 +18,18 @@ constexpr int32_t kStartingSkillLimit = 11;
 
 // D scaled by the best rate, against the target's ranks, of the physical attributes carried,
 // then the same with the magical ones; a kind none of which is carried leaves D as it is.
-int64_t ApplyAttributeRates(int64_t D, const std::function<bool(int32_t)>& Carries,
-                            TQelgUnitItem& Target) {
+int64_t applyAttributeRates(int64_t d, const std::function<bool(int32_t)>& carries,
+                            TQelgUnitItem& target) {
   for (uint8_t type : {uint8_t{0}, uint8_t{1}}) {
     int32_t best = -1;
     for (int32_t id = 1; id <= DbAttrib->Count(); ++id) {
       const TQelAttribItem& attribute = DbAttrib->GetByID(id);
-      if (attribute.FType == type && Carries(id))
-        best = std::max(best, attribute.GetRate(Target.GetResistRank(id)));
+      if (attribute.FType == type && carries(id))
+        best = std::max(best, attribute.GetRate(target.GetResistRank(id)));
     }
-    if (best >= 0) D = D * best / 100;
+    if (best >= 0) d = d * best / 100;
   }
-  return D;
+  return d;
 }
 
 }  // namespace
@@ -96,14 +96,14 @@ bool TQelgUnitItem::CanUseItem(int32_t) {
 int32_t TQelgUnitItem::Heal(int32_t N) {
   if (FHp == 0) return 0;
   const int32_t old = FHp;
-  FHp = ClampTo(int64_t{FHp} + N, 1, GetMaxHp());
+  FHp = ClampInt(int64_t{FHp} + N, 1, GetMaxHp());
   return FHp - old;
 }
 
 int32_t TQelgUnitItem::Damage(int32_t N, bool Lethal) {
   if (FHp == 0) return 0;
   const int32_t old = FHp;
-  FHp = ClampTo(int64_t{FHp} - N, 0, GetMaxHp());
+  FHp = ClampInt(int64_t{FHp} - N, 0, GetMaxHp());
   if (FHp == 0) {
     if (Lethal)
       AddCondition(TQelStatusItem::kDeath);
@@ -115,13 +115,13 @@ int32_t TQelgUnitItem::Damage(int32_t N, bool Lethal) {
 
 int32_t TQelgUnitItem::GainMp(int32_t N) {
   const int32_t old = FMp;
-  FMp = ClampTo(int64_t{FMp} + N, 0, GetMaxMp());
+  FMp = ClampInt(int64_t{FMp} + N, 0, GetMaxMp());
   return FMp - old;
 }
 
 int32_t TQelgUnitItem::LoseMp(int32_t N) {
   const int32_t old = FMp;
-  FMp = ClampTo(int64_t{FMp} - N, 0, GetMaxMp());
+  FMp = ClampInt(int64_t{FMp} - N, 0, GetMaxMp());
   return old - FMp;
 }
 
@@ -176,7 +176,7 @@ int32_t TQelgUnitItem::ChangeModifier(int32_t Parameter, int32_t N) {
   if (!modifier) return 0;
   const int32_t base = BaseParameter(Parameter);
   const int32_t old = *modifier;
-  *modifier = ClampTo(int64_t{old} + N, -base / 2, base);
+  *modifier = ClampInt(int64_t{old} + N, -base / 2, base);
   return *modifier - old;
 }
 
@@ -185,7 +185,7 @@ int32_t TQelgUnitItem::ReduceModifier(int32_t Parameter, int32_t N) {
 }
 
 int32_t TQelgUnitItem::BattleValue(int32_t Parameter, uint8_t TQelStatusItem::*Halves) {
-  int32_t value = ClampTo(int64_t{BaseParameter(Parameter)} + *Modifier(Parameter), 1, 9999);
+  int32_t value = ClampInt(int64_t{BaseParameter(Parameter)} + *Modifier(Parameter), 1, 9999);
   for (TQelStatusItem* condition : HeldConditions()) {
     if (condition->*Halves) return value / 2;
   }
@@ -234,7 +234,7 @@ int32_t TQelgUnitItem::GetConditionTurns(int32_t ConditionId) {
 
 void TQelgUnitItem::SetConditionTurns(int32_t ConditionId, int32_t Turns) {
   const int32_t index = ConditionIndex(ConditionId);
-  if (index >= 0) FConditionTurns.Set(index, static_cast<uint16_t>(ClampTo(Turns, 0, 65535)));
+  if (index >= 0) FConditionTurns.Set(index, static_cast<uint16_t>(ClampInt(Turns, 0, 65535)));
 }
 
 void TQelgUnitItem::SetConditionCount(int32_t N) {
@@ -307,7 +307,7 @@ namespace {
 
 enum : uint8_t { kRestrictNoAction = 1, kRestrictRandomEnemy = 2, kRestrictRandomAlly = 3 };
 
-bool AnyRestriction(const std::vector<TQelStatusItem*>& held, uint8_t restriction) {
+bool anyRestriction(const std::vector<TQelStatusItem*>& held, uint8_t restriction) {
   return std::any_of(held.begin(), held.end(),
                      [&](const TQelStatusItem* c) { return c->FRestriction == restriction; });
 }
@@ -315,15 +315,15 @@ bool AnyRestriction(const std::vector<TQelStatusItem*>& held, uint8_t restrictio
 }  // namespace
 
 bool TQelgUnitItem::CanAct() {
-  return !AnyRestriction(HeldConditions(), kRestrictNoAction);
+  return !anyRestriction(HeldConditions(), kRestrictNoAction);
 }
 
 bool TQelgUnitItem::AttacksRandomEnemy() {
-  return AnyRestriction(HeldConditions(), kRestrictRandomEnemy);
+  return anyRestriction(HeldConditions(), kRestrictRandomEnemy);
 }
 
 bool TQelgUnitItem::AttacksRandomAlly() {
-  return AnyRestriction(HeldConditions(), kRestrictRandomAlly);
+  return anyRestriction(HeldConditions(), kRestrictRandomAlly);
 }
 
 bool TQelgUnitItem::ActsNormally() {
@@ -352,7 +352,7 @@ int32_t TQelgUnitItem::GetAttributeShift(int32_t AttributeId) {
 
 void TQelgUnitItem::SetAttributeShift(int32_t AttributeId, int32_t Shift) {
   const int32_t index = AttributeIndex(AttributeId);
-  if (index >= 0) FAttributeShifts.Set(index, static_cast<uint16_t>(ClampTo(Shift, -1, 1) + 1));
+  if (index >= 0) FAttributeShifts.Set(index, static_cast<uint16_t>(ClampInt(Shift, -1, 1) + 1));
 }
 
 void TQelgUnitItem::SetAttributeShiftCount(int32_t N) {
@@ -390,7 +390,7 @@ void TQelgUnitItem::RollActionOrder() {
 
 int32_t TQelgUnitItem::GetAttackDamage(TQelgUnitItem& Target) {
   const int64_t damage = std::max(0, GetAttack() / 2 - Target.GetDefense() / 4);
-  return static_cast<int32_t>(ApplyAttributeRates(
+  return static_cast<int32_t>(applyAttributeRates(
       damage, [this](int32_t id) { return WeaponHasAttribute(id); }, Target));
 }
 
@@ -402,14 +402,14 @@ int32_t TQelgUnitItem::GetSkillEffect(int32_t SkillId, TQelgUnitItem& Target) {
     effect -= int64_t{Target.GetDefense()} * skill.FPhysicalRate / 40 +
               int64_t{Target.GetSpirit()} * skill.FMagicalRate / 80;
   effect = std::max<int64_t>(effect, 0);
-  effect = ApplyAttributeRates(
+  effect = applyAttributeRates(
       effect, [&skill](int32_t id) { return skill.AttributeFlag(id) != 0; }, Target);
   if (skill.FVariance >= 1) {
     const int32_t spread =
-        ClampTo(std::max<int64_t>(1, effect * skill.FVariance / 10), 1, INT32_MAX - 1);
+        ClampInt(std::max<int64_t>(1, effect * skill.FVariance / 10), 1, INT32_MAX - 1);
     effect += Random(spread + 1) - spread / 2;
   }
-  return ClampTo(effect, INT32_MIN, INT32_MAX);
+  return SaturateToInt(effect);
 }
 
 int32_t TQelgUnitItem::GetSkillMpCost(int32_t SkillId) {

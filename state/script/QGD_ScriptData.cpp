@@ -9,14 +9,15 @@
 
 #include "data/QD_Item.h"
 #include "data/QD_Music.h"
+#include "media/Rounding.h"
 #include "media/SonrelBinding.h"
-#include "state/GameMath.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/SceneServices.h"
 #include "state/actors/QGD_Monster.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Map.h"
@@ -28,122 +29,110 @@ using Line = TQelEventScriptLine;
 
 constexpr int64_t kVariableLimit = 999999;
 
-// A number given as a mode and a value: 0 the value, 1 the variable it names, else 0.
-int32_t Operand(int32_t Mode, int32_t Value) {
-  switch (Mode) {
-    case 0:
-      return Value;
-    case 1:
-      return GameSystem->GetVariable(Value);
-    default:
-      return 0;
-  }
+int32_t operandAt(const Line& line, int32_t modeIndex) {
+  return OperandValue(line.GetParam(modeIndex), line.GetParam(modeIndex + 1));
 }
 
-int32_t OperandAt(const Line& L, int32_t ModeIndex) {
-  return Operand(L.GetParam(ModeIndex), L.GetParam(ModeIndex + 1));
-}
-
-void RefreshPages() {
+void refreshPages() {
   if (GameMap) GameMap->FEvents.RefreshPages();
 }
 
-void RefreshPartyGraphic() {
+void refreshPartyGraphic() {
   if (GamePartyLink) GamePartyLink->RefreshGraphic();
 }
 
-void CheckGameOverOnField() {
+void checkGameOverOnField() {
   if (GameSystem->FScene == kSceneField) GameScenes->CheckGameOver();
 }
 
 // The switches or variables that the line's target range names, in ascending order. Numbers
 // that cannot be stored (below 1, above Max) are passed over without a visit, so a range of
 // any width costs at most Max visits and never grows a block past Max.
-void ForEachTarget(const Line& L, int32_t Max, const std::function<void(int32_t)>& Visit) {
+void forEachTarget(const Line& line, int32_t max, const std::function<void(int32_t)>& visit) {
   int64_t first = 0;
   int64_t last = -1;
-  switch (L.GetParam(0)) {
+  switch (line.GetParam(0)) {
     case 0:
-      first = last = L.GetParam(1);
+      first = last = line.GetParam(1);
       break;
     case 1:
-      first = L.GetParam(1);
-      last = L.GetParam(2);
+      first = line.GetParam(1);
+      last = line.GetParam(2);
       break;
     case 2:
-      first = last = GameSystem->GetVariable(L.GetParam(1));
+      first = last = GameSystem->GetVariable(line.GetParam(1));
       break;
     default:
       return;
   }
   first = std::max<int64_t>(first, 1);
-  last = std::min<int64_t>(last, Max);
-  for (int64_t target = first; target <= last; ++target) Visit(static_cast<int32_t>(target));
+  last = std::min<int64_t>(last, max);
+  for (int64_t target = first; target <= last; ++target) visit(static_cast<int32_t>(target));
 }
 
 // Lower plus random(difference + 1), whichever bound is the lower; a difference too wide for
 // one draw is narrowed so the result stays within the bounds.
-int32_t RandomBetween(int32_t A, int32_t B) {
-  const int64_t low = std::min(A, B);
-  const int64_t span = int64_t{std::max(A, B)} - low + 1;
+int32_t randomBetween(int32_t a, int32_t b) {
+  const int64_t low = std::min(a, b);
+  const int64_t span = int64_t{std::max(a, b)} - low + 1;
   const int64_t range = std::min<int64_t>(span, std::numeric_limits<int32_t>::max());
   return static_cast<int32_t>(low + Random(static_cast<int32_t>(range)));
 }
 
-int32_t HeroValue(TQelgPlayerItem& Hero, int32_t Kind) {
-  switch (Kind) {
+int32_t heroValue(TQelgPlayerItem& hero, int32_t kind) {
+  switch (kind) {
     case 0:
-      return Hero.GetLevel();
+      return hero.GetLevel();
     case 1:
-      return Hero.GetExp();
+      return hero.GetExp();
     case 2:
-      return Hero.FHp;
+      return hero.FHp;
     case 3:
-      return Hero.FMp;
+      return hero.FMp;
     case 4:
-      return Hero.GetMaxHp();
+      return hero.GetMaxHp();
     case 5:
-      return Hero.GetMaxMp();
+      return hero.GetMaxMp();
     case 6:
-      return Hero.GetAttack();
+      return hero.GetAttack();
     case 7:
-      return Hero.GetDefense();
+      return hero.GetDefense();
     case 8:
-      return Hero.GetSpirit();
+      return hero.GetSpirit();
     case 9:
-      return Hero.GetAgility();
+      return hero.GetAgility();
     default:
-      return Kind >= 10 && Kind <= 14 ? Hero.GetEquipment(Kind - 10) : 0;
+      return kind >= 10 && kind <= 14 ? hero.GetEquipment(kind - 10) : 0;
   }
 }
 
 // Facing as the digit of the number pad: up 8, right 6, down 2, left 4.
-int32_t KeypadFacing(uint8_t Facing) {
+int32_t keypadFacing(uint8_t facing) {
   static constexpr int32_t kDigits[4] = {8, 6, 2, 4};
-  return Facing < 4 ? kDigits[Facing] : 0;
+  return facing < 4 ? kDigits[facing] : 0;
 }
 
-int32_t CharacterValue(TQelgCharacter& Character, int32_t Kind) {
-  switch (Kind) {
+int32_t characterValue(TQelgCharacter& character, int32_t kind) {
+  switch (kind) {
     case 0:
-      return Character.FMapId;
+      return character.FMapId;
     case 1:
-      return Character.FX;
+      return character.FX;
     case 2:
-      return Character.FY;
+      return character.FY;
     case 3:
-      return KeypadFacing(Character.FFacing);
+      return keypadFacing(character.FFacing);
     case 4:
-      return Character.GetScreenX();
+      return character.GetScreenX();
     case 5:
-      return Character.GetScreenY();
+      return character.GetScreenY();
     default:
       return 0;
   }
 }
 
-int32_t GameValue(int32_t Kind) {
-  switch (Kind) {
+int32_t gameValue(int32_t kind) {
+  switch (kind) {
     case 0:
       return GamePartyInfo->FGold;
     case 1:
@@ -167,57 +156,57 @@ int32_t GameValue(int32_t Kind) {
   }
 }
 
-int32_t MonsterValue(TQelgMonsterItem& Monster, int32_t Kind) {
-  switch (Kind) {
+int32_t monsterValue(TQelgMonsterItem& monster, int32_t kind) {
+  switch (kind) {
     case 0:
-      return Monster.FHp;
+      return monster.FHp;
     case 1:
-      return Monster.FMp;
+      return monster.FMp;
     case 2:
-      return Monster.GetMaxHp();
+      return monster.GetMaxHp();
     case 3:
-      return Monster.GetMaxMp();
+      return monster.GetMaxMp();
     case 4:
-      return Monster.GetAttack();
+      return monster.GetAttack();
     case 5:
-      return Monster.GetDefense();
+      return monster.GetDefense();
     case 6:
-      return Monster.GetSpirit();
+      return monster.GetSpirit();
     case 7:
-      return Monster.GetAgility();
+      return monster.GetAgility();
     default:
       return 0;
   }
 }
 
-int64_t Apply(int32_t Operation, int64_t R, int64_t B) {
-  switch (Operation) {
+int64_t apply(int32_t operation, int64_t r, int64_t b) {
+  switch (operation) {
     case 0:
-      return B;
+      return b;
     case 1:
-      return R + B;
+      return r + b;
     case 2:
-      return R - B;
+      return r - b;
     case 3:
-      return R * B;
+      return r * b;
     case 4:
-      return R / B;
+      return r / b;
     case 5:
-      return R % B;
+      return r % b;
     default:
-      return R;
+      return r;
   }
 }
 
 // The equipment slot an item goes to: its own, or the second hand for a second weapon when
 // neither weapon needs both hands.
-int32_t EquipSlotFor(TQelgPlayerItem& Hero, const TQelItemItem& Item) {
-  const int32_t slot = Item.EquipSlot();
-  if (!Item.IsWeapon() || !Hero.HasTwoWeapons()) return slot;
-  const int32_t held = Hero.GetEquipment(0);
-  if (held == 0 || Hero.GetEquipment(1) != 0) return slot;
+int32_t equipSlotFor(TQelgPlayerItem& hero, const TQelItemItem& item) {
+  const int32_t slot = item.EquipSlot();
+  if (!item.IsWeapon() || !hero.HasTwoWeapons()) return slot;
+  const int32_t held = hero.GetEquipment(0);
+  if (held == 0 || hero.GetEquipment(1) != 0) return slot;
   const TQelItemItem& first = DbItem->GetByID(held);
-  if (!first.IsWeapon() || first.IsTwoHanded() || Item.IsTwoHanded()) return slot;
+  if (!first.IsWeapon() || first.IsTwoHanded() || item.IsTwoHanded()) return slot;
   return 1;
 }
 
@@ -225,36 +214,36 @@ using HeroChange = std::function<void(TQelgPlayerItem&)>;
 
 // Every party member in party order (selector 0), or the one hero the line names, in the party
 // or not; then the field checks for a party that is down.
-void ForEachHero(const Line& L, const HeroChange& Change) {
-  switch (L.GetParam(0)) {
+void forEachHero(const Line& line, const HeroChange& change) {
+  switch (line.GetParam(0)) {
     case 0:
       for (int32_t slot = 0; slot < GamePartyInfo->GetMemberCount(); ++slot) {
-        if (TQelgPlayerItem* hero = GamePartyInfo->GetMember(slot)) Change(*hero);
+        if (TQelgPlayerItem* hero = GamePartyInfo->GetMember(slot)) change(*hero);
       }
       break;
     case 1:
-      Change(GamePlayer->GetHero(L.GetParam(1)));
+      change(GamePlayer->GetHero(line.GetParam(1)));
       break;
     default:
-      Change(GamePlayer->GetHero(GameSystem->GetVariable(L.GetParam(1))));
+      change(GamePlayer->GetHero(GameSystem->GetVariable(line.GetParam(1))));
       break;
   }
-  CheckGameOverOnField();
+  checkGameOverOnField();
 }
 
-void FillMusic(TQelMusic& music, const Line& L) {
-  music.FName = L.FText;
-  music.FFadeIn = L.GetParam(1);
-  music.FVolume = L.GetParam(2);
-  music.FTempo = L.GetParam(3);
-  music.FBalance = L.GetParam(4);
+void fillMusic(TQelMusic& music, const Line& line) {
+  music.FName = line.FText;
+  music.FFadeIn = line.GetParam(1);
+  music.FVolume = line.GetParam(2);
+  music.FTempo = line.GetParam(3);
+  music.FBalance = line.GetParam(4);
 }
 
-void FillSound(TQelSound& sound, const Line& L) {
-  sound.FName = L.FText;
-  sound.FVolume = L.GetParam(1);
-  sound.FTempo = L.GetParam(2);
-  sound.FBalance = L.GetParam(3);
+void fillSound(TQelSound& sound, const Line& line) {
+  sound.FName = line.FText;
+  sound.FVolume = line.GetParam(1);
+  sound.FTempo = line.GetParam(2);
+  sound.FBalance = line.GetParam(3);
 }
 
 }  // namespace
@@ -263,7 +252,7 @@ void FillSound(TQelSound& sound, const Line& L) {
 
 void TQelgBaseScripter::CmdControlSwitches(TQelgScriptData&, const Line& L) {
   const int32_t operation = L.GetParam(3);
-  ForEachTarget(L, TQelgSystem::kMaxSwitchCount, [operation](int32_t n) {
+  forEachTarget(L, TQelgSystem::kMaxSwitchCount, [operation](int32_t n) {
     switch (operation) {
       case 0:
         GameSystem->SetSwitch(n, 1);
@@ -278,7 +267,7 @@ void TQelgBaseScripter::CmdControlSwitches(TQelgScriptData&, const Line& L) {
         break;
     }
   });
-  RefreshPages();
+  refreshPages();
 }
 
 void TQelgBaseScripter::CmdControlVariables(TQelgScriptData& Frame, const Line& L) {
@@ -296,30 +285,30 @@ void TQelgBaseScripter::CmdControlVariables(TQelgScriptData& Frame, const Line& 
       case 2:
         return GameSystem->GetVariable(GameSystem->GetVariable(p5));
       case 3:
-        return RandomBetween(p5, p6);
+        return randomBetween(p5, p6);
       case 4:
         if (p6 == 0) return GamePartyInfo->GetItemCount(p5);
         return p6 == 1 ? GamePartyInfo->GetEquippedCount(p5) : 0;
       case 5:
-        return HeroValue(GamePlayer->GetHero(p5), p6);
+        return heroValue(GamePlayer->GetHero(p5), p6);
       case 6:
-        return CharacterValue(FindCharacter(p5, Frame), p6);
+        return characterValue(FindCharacter(p5, Frame), p6);
       case 7:
-        return GameValue(p5);
+        return gameValue(p5);
       case 8:
-        return MonsterValue(GameMonster->GetMember(p5), p6);
+        return monsterValue(GameMonster->GetMember(p5), p6);
       default:
         return 0;
     }
   };
-  ForEachTarget(L, TQelgSystem::kMaxVariableCount, [&](int32_t v) {
+  forEachTarget(L, TQelgSystem::kMaxVariableCount, [&](int32_t v) {
     int64_t b = operand();
     if ((operation == 4 || operation == 5) && b == 0) b = 1;
-    const int64_t r = Apply(operation, GameSystem->GetVariable(v), b);
+    const int64_t r = apply(operation, GameSystem->GetVariable(v), b);
     GameSystem->SetVariable(v,
                             static_cast<int32_t>(std::clamp(r, -kVariableLimit, kVariableLimit)));
   });
-  RefreshPages();
+  refreshPages();
 }
 
 // ---- Timer, gold, items, party ----
@@ -328,7 +317,7 @@ void TQelgBaseScripter::CmdTimer(TQelgScriptData&, const Line& L) {
   switch (L.GetParam(0)) {
     case 0:
       // Only a constant or a variable sets the timer.
-      if (L.GetParam(1) == 0 || L.GetParam(1) == 1) GamePartyInfo->SetTimer(OperandAt(L, 1));
+      if (L.GetParam(1) == 0 || L.GetParam(1) == 1) GamePartyInfo->SetTimer(operandAt(L, 1));
       break;
     case 1:
       GamePartyInfo->StartTimer(L.GetParam(3) != 0, L.GetParam(4) != 0);
@@ -339,11 +328,11 @@ void TQelgBaseScripter::CmdTimer(TQelgScriptData&, const Line& L) {
     default:
       break;
   }
-  RefreshPages();
+  refreshPages();
 }
 
 void TQelgBaseScripter::CmdChangeGold(TQelgScriptData&, const Line& L) {
-  const int32_t amount = OperandAt(L, 1);
+  const int32_t amount = operandAt(L, 1);
   if (L.GetParam(0) == 0) {
     GamePartyInfo->AddGold(amount);
   } else if (L.GetParam(0) == 1) {
@@ -352,33 +341,33 @@ void TQelgBaseScripter::CmdChangeGold(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeItems(TQelgScriptData&, const Line& L) {
-  const int32_t item = OperandAt(L, 1);
-  const int32_t count = OperandAt(L, 3);
+  const int32_t item = operandAt(L, 1);
+  const int32_t count = operandAt(L, 3);
   if (L.GetParam(0) == 0) {
     GamePartyInfo->AddItem(item, count);
   } else if (L.GetParam(0) == 1) {
     GamePartyInfo->RemoveItem(item, count);
   }
-  RefreshPages();
+  refreshPages();
 }
 
 void TQelgBaseScripter::CmdChangeParty(TQelgScriptData&, const Line& L) {
-  const int32_t hero = OperandAt(L, 1);
+  const int32_t hero = operandAt(L, 1);
   if (L.GetParam(0) == 0) {
     GamePartyInfo->AddMember(hero);
   } else if (L.GetParam(0) == 1) {
     GamePartyInfo->RemoveMember(hero);
   }
-  RefreshPartyGraphic();
-  RefreshPages();
-  CheckGameOverOnField();
+  refreshPartyGraphic();
+  refreshPages();
+  checkGameOverOnField();
 }
 
 // ---- Per-hero changes ----
 
 void TQelgBaseScripter::CmdChangeExp(TQelgScriptData&, const Line& L) {
-  const int32_t amount = OperandAt(L, 3);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  const int32_t amount = operandAt(L, 3);
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.GainExp(amount, L.GetParam(5) != 0);
     } else if (L.GetParam(2) == 1) {
@@ -388,8 +377,8 @@ void TQelgBaseScripter::CmdChangeExp(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeLevel(TQelgScriptData&, const Line& L) {
-  const int32_t levels = OperandAt(L, 3);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  const int32_t levels = operandAt(L, 3);
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.LevelUp(levels, L.GetParam(5) != 0);
     } else if (L.GetParam(2) == 1) {
@@ -399,8 +388,8 @@ void TQelgBaseScripter::CmdChangeLevel(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeParameters(TQelgScriptData&, const Line& L) {
-  const int32_t amount = OperandAt(L, 4);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  const int32_t amount = operandAt(L, 4);
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.ChangeBonus(L.GetParam(3), amount);
     } else if (L.GetParam(2) == 1) {
@@ -410,8 +399,8 @@ void TQelgBaseScripter::CmdChangeParameters(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeSkills(TQelgScriptData&, const Line& L) {
-  const int32_t skill = OperandAt(L, 3);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  const int32_t skill = operandAt(L, 3);
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.LearnSkill(skill);
     } else if (L.GetParam(2) == 1) {
@@ -421,10 +410,10 @@ void TQelgBaseScripter::CmdChangeSkills(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeEquipment(TQelgScriptData&, const Line& L) {
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
-      const int32_t item = OperandAt(L, 3);
-      Hero.Equip(EquipSlotFor(Hero, DbItem->GetByID(item)), item);
+      const int32_t item = operandAt(L, 3);
+      Hero.Equip(equipSlotFor(Hero, DbItem->GetByID(item)), item);
     } else if (L.GetParam(2) == 1) {
       const int32_t slot = L.GetParam(3);
       if (slot == 5) {
@@ -437,8 +426,8 @@ void TQelgBaseScripter::CmdChangeEquipment(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeHp(TQelgScriptData&, const Line& L) {
-  const int32_t amount = OperandAt(L, 3);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  const int32_t amount = operandAt(L, 3);
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.Heal(amount);
     } else if (L.GetParam(2) == 1) {
@@ -448,8 +437,8 @@ void TQelgBaseScripter::CmdChangeHp(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeSp(TQelgScriptData&, const Line& L) {
-  const int32_t amount = OperandAt(L, 3);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  const int32_t amount = operandAt(L, 3);
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.GainMp(amount);
     } else if (L.GetParam(2) == 1) {
@@ -459,7 +448,7 @@ void TQelgBaseScripter::CmdChangeSp(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdChangeCondition(TQelgScriptData&, const Line& L) {
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     if (L.GetParam(2) == 0) {
       Hero.AddCondition(L.GetParam(3));
     } else if (L.GetParam(2) == 1) {
@@ -469,7 +458,7 @@ void TQelgBaseScripter::CmdChangeCondition(TQelgScriptData&, const Line& L) {
 }
 
 void TQelgBaseScripter::CmdFullHeal(TQelgScriptData&, const Line& L) {
-  ForEachHero(L, [](TQelgPlayerItem& Hero) { Hero.FullRecovery(); });
+  forEachHero(L, [](TQelgPlayerItem& Hero) { Hero.FullRecovery(); });
 }
 
 void TQelgBaseScripter::CmdSimulatedAttack(TQelgScriptData&, const Line& L) {
@@ -477,7 +466,7 @@ void TQelgBaseScripter::CmdSimulatedAttack(TQelgScriptData&, const Line& L) {
   const int64_t defenseFactor = L.GetParam(3);
   const int64_t spiritFactor = L.GetParam(4);
   const int64_t variance = L.GetParam(5);
-  ForEachHero(L, [&](TQelgPlayerItem& Hero) {
+  forEachHero(L, [&](TQelgPlayerItem& Hero) {
     int64_t damage =
         power - defenseFactor * Hero.GetDefense() / 400 - spiritFactor * Hero.GetSpirit() / 800;
     damage = std::max<int64_t>(damage, 0);
@@ -486,8 +475,7 @@ void TQelgBaseScripter::CmdSimulatedAttack(TQelgScriptData&, const Line& L) {
           std::clamp<int64_t>(damage * variance / 10, 1, std::numeric_limits<int32_t>::max() - 1);
       damage += Random(static_cast<int32_t>(spread + 1)) - spread / 2;
     }
-    const int32_t stored =
-        ClampTo(damage, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    const int32_t stored = SaturateToInt(damage);
     if ((L.GetParam(6) & 0xFF) != 0) GameSystem->SetVariable(L.GetParam(7), stored);
     Hero.Damage(stored, true);
   });
@@ -505,7 +493,7 @@ void TQelgBaseScripter::CmdChangeHeroTitle(TQelgScriptData&, const Line& L) {
 
 void TQelgBaseScripter::CmdChangeHeroGraphic(TQelgScriptData&, const Line& L) {
   GamePlayer->GetHero(L.GetParam(0)).SetGraphic(L.FText, L.GetParam(1), L.GetParam(2) != 0);
-  RefreshPartyGraphic();
+  refreshPartyGraphic();
 }
 
 void TQelgBaseScripter::CmdChangeHeroFace(TQelgScriptData&, const Line& L) {
@@ -538,7 +526,7 @@ void TQelgBaseScripter::CmdChangeSystemMusic(TQelgScriptData&, const Line& L) {
   const int32_t which = L.GetParam(0);
   if (which < 0 || which >= static_cast<int32_t>(std::size(kSetters))) return;
   TQelMusic music;
-  FillMusic(music, L);
+  fillMusic(music, L);
   (GameSystem->*kSetters[which])(music);
 }
 
@@ -546,7 +534,7 @@ void TQelgBaseScripter::CmdChangeSystemSound(TQelgScriptData&, const Line& L) {
   const int32_t which = L.GetParam(0);
   if (which < 0 || which >= static_cast<int32_t>(GameSystem->FSoundOverrides.size())) return;
   TQelSound sound;
-  FillSound(sound, L);
+  fillSound(sound, L);
   GameSystem->SetSystemSound(which, sound);
 }
 
@@ -562,29 +550,29 @@ void TQelgBaseScripter::CmdChangeTransition(TQelgScriptData&, const Line& L) {
 
 void RegisterDataCommands(TQelgCommandTable& Table) {
   using S = TQelgBaseScripter;
-  Table.Register(10210, &S::CmdControlSwitches);
-  Table.Register(10220, &S::CmdControlVariables);
-  Table.Register(10230, &S::CmdTimer);
-  Table.Register(10310, &S::CmdChangeGold);
-  Table.Register(10320, &S::CmdChangeItems);
-  Table.Register(10330, &S::CmdChangeParty);
-  Table.Register(10410, &S::CmdChangeExp);
-  Table.Register(10420, &S::CmdChangeLevel);
-  Table.Register(10430, &S::CmdChangeParameters);
-  Table.Register(10440, &S::CmdChangeSkills);
-  Table.Register(10450, &S::CmdChangeEquipment);
-  Table.Register(10460, &S::CmdChangeHp);
-  Table.Register(10470, &S::CmdChangeSp);
-  Table.Register(10480, &S::CmdChangeCondition);
-  Table.Register(10490, &S::CmdFullHeal);
-  Table.Register(10500, &S::CmdSimulatedAttack);
-  Table.Register(10610, &S::CmdChangeHeroName);
-  Table.Register(10620, &S::CmdChangeHeroTitle);
-  Table.Register(10630, &S::CmdChangeHeroGraphic);
-  Table.Register(10640, &S::CmdChangeHeroFace);
-  Table.Register(10650, &S::CmdChangeVehicleGraphic);
-  Table.Register(10660, &S::CmdChangeSystemMusic);
-  Table.Register(10670, &S::CmdChangeSystemSound);
-  Table.Register(10680, &S::CmdChangeSystemGraphic);
-  Table.Register(10690, &S::CmdChangeTransition);
+  Table.Register(kCodeControlSwitches, &S::CmdControlSwitches);
+  Table.Register(kCodeControlVariables, &S::CmdControlVariables);
+  Table.Register(kCodeTimer, &S::CmdTimer);
+  Table.Register(kCodeChangeGold, &S::CmdChangeGold);
+  Table.Register(kCodeChangeItems, &S::CmdChangeItems);
+  Table.Register(kCodeChangeParty, &S::CmdChangeParty);
+  Table.Register(kCodeChangeExp, &S::CmdChangeExp);
+  Table.Register(kCodeChangeLevel, &S::CmdChangeLevel);
+  Table.Register(kCodeChangeParameters, &S::CmdChangeParameters);
+  Table.Register(kCodeChangeSkills, &S::CmdChangeSkills);
+  Table.Register(kCodeChangeEquipment, &S::CmdChangeEquipment);
+  Table.Register(kCodeChangeHp, &S::CmdChangeHp);
+  Table.Register(kCodeChangeSp, &S::CmdChangeSp);
+  Table.Register(kCodeChangeCondition, &S::CmdChangeCondition);
+  Table.Register(kCodeFullHeal, &S::CmdFullHeal);
+  Table.Register(kCodeSimulatedAttack, &S::CmdSimulatedAttack);
+  Table.Register(kCodeChangeHeroName, &S::CmdChangeHeroName);
+  Table.Register(kCodeChangeHeroTitle, &S::CmdChangeHeroTitle);
+  Table.Register(kCodeChangeHeroGraphic, &S::CmdChangeHeroGraphic);
+  Table.Register(kCodeChangeHeroFace, &S::CmdChangeHeroFace);
+  Table.Register(kCodeChangeVehicleGraphic, &S::CmdChangeVehicleGraphic);
+  Table.Register(kCodeChangeSystemMusic, &S::CmdChangeSystemMusic);
+  Table.Register(kCodeChangeSystemSound, &S::CmdChangeSystemSound);
+  Table.Register(kCodeChangeSystemGraphic, &S::CmdChangeSystemGraphic);
+  Table.Register(kCodeChangeTransition, &S::CmdChangeTransition);
 }

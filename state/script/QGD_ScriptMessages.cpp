@@ -10,18 +10,12 @@
 #include "state/QGD_System.h"
 #include "state/SceneServices.h"
 #include "state/actors/QGD_PartyInfo.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Party.h"
 
 namespace {
 
-constexpr int32_t kMessageLine = 10110;
-constexpr int32_t kMessageContinuation = 20110;
-constexpr int32_t kChoice = 10140;
-constexpr int32_t kNumberInput = 10150;
-constexpr int32_t kChoiceCase = 20140;
-constexpr int32_t kMaxMessageLines = 4;
-constexpr int32_t kCurrencyTerm = 95;
 constexpr int32_t kInnCancelValue = 2;
 
 // The inn's offer, question and choices; a set the database has none for shows the price alone.
@@ -48,7 +42,7 @@ int32_t countChoiceCases(const TQelgScriptData& Frame, int32_t ChoiceIndex) {
   int32_t count = 0;
   for (int32_t k = ChoiceIndex + 1; const TQelEventScriptLine* line = lineAt(Frame, k); ++k) {
     if (line->FIndent != indent) continue;
-    if (line->FCode != kChoiceCase) break;
+    if (line->FCode != kCodeChoiceCase) break;
     ++count;
   }
   return count;
@@ -67,20 +61,20 @@ void TQelgBaseScripter::CmdShowMessage(TQelgScriptData& Frame, const TQelEventSc
   GameSystem->FShowFace = 1;
   GameScenes->MessageOpen();
   GameScenes->MessageAddLine(Line.FText);
-  while (Frame.CurrentLine().FCode == kMessageContinuation) {
+  while (Frame.CurrentLine().FCode == kCodeMessageContinuation) {
     GameScenes->MessageAddLine(Frame.CurrentLine().FText);
     ++Frame.FLineIndex;
   }
   FMessageWait = 1;
   const TQelEventScriptLine& next = Frame.CurrentLine();
-  if (next.FCode == kChoice) {
+  if (next.FCode == kCodeShowChoice) {
     // The choices join the message when the window has room for every case.
     if (countChoiceCases(Frame, Frame.FLineIndex) + GameScenes->MessageLineCount() <=
-        kMaxMessageLines) {
+        kMessageLineLimit) {
       ++Frame.FLineIndex;
       CmdShowChoice(Frame, next);
     }
-  } else if (next.FCode == kNumberInput && GameScenes->MessageLineCount() < kMaxMessageLines) {
+  } else if (next.FCode == kCodeInputNumber && GameScenes->MessageLineCount() < kMessageLineLimit) {
     ++Frame.FLineIndex;
     CmdInputNumber(Frame, next);
   }
@@ -90,7 +84,7 @@ void TQelgBaseScripter::CmdShowChoice(TQelgScriptData& Frame, const TQelEventScr
   openUnlessShowing();
   for (int32_t k = Frame.FLineIndex; const TQelEventScriptLine* line = lineAt(Frame, k); ++k) {
     if (line->FIndent != Line.FIndent) continue;
-    if (line->FCode != kChoiceCase || line->GetParam(0) > 3) break;
+    if (line->FCode != kCodeChoiceCase || line->GetParam(0) > 3) break;
     GameScenes->MessageAddChoice(line->FText);
   }
   FMessageWait = 1;
@@ -120,14 +114,7 @@ void TQelgBaseScripter::CmdChangeFace(TQelgScriptData&, const TQelEventScriptLin
 
 void TQelgBaseScripter::CmdStartBattle(TQelgScriptData& Frame, const TQelEventScriptLine& Line) {
   TBattleRequest request;
-  switch (Line.GetParam(0)) {
-    case 0:
-      request.FMonsterGroupId = Line.GetParam(1);
-      break;
-    case 1:
-      request.FMonsterGroupId = GameSystem->GetVariable(Line.GetParam(1));
-      break;
-  }
+  request.FMonsterGroupId = OperandValue(Line.GetParam(0), Line.GetParam(1));
   if (Line.GetParam(2) == 1) {
     request.FBackdropName = Line.FText;
   } else if (!GameSystem->FBattleBackdrop.empty()) {
@@ -168,7 +155,8 @@ void TQelgBaseScripter::CmdShowInn(TQelgScriptData& Frame, const TQelEventScript
   GameScenes->MessageOpen();
   // "\$" opens the gold window; byte 1 is a narrow space.
   GameScenes->MessageAddLine("\\$" + innTerm(set, kOfferBefore) + "\x01" + std::to_string(price) +
-                             DbVocabulary->Term(kCurrencyTerm) + innTerm(set, kOfferAfter));
+                             DbVocabulary->Term(TQelVocabulary::kCurrencyTerm) +
+                             innTerm(set, kOfferAfter));
   if (!innTerm(set, kQuestion).empty()) GameScenes->MessageAddLine(innTerm(set, kQuestion));
   const bool goldShort = GamePartyInfo->FGold < price;
   GameScenes->MessageAddChoice((goldShort ? "\\C[3]" : "\\C[0]") + innTerm(set, kStayChoice));
@@ -207,17 +195,17 @@ void TQelgBaseScripter::CmdReturnToTitle(TQelgScriptData&, const TQelEventScript
 
 void RegisterMessageCommands(TQelgCommandTable& Table) {
   using S = TQelgBaseScripter;
-  Table.Register(kMessageLine, &S::CmdShowMessage);
-  Table.Register(10120, &S::CmdMessageOptions);
-  Table.Register(10130, &S::CmdChangeFace);
-  Table.Register(kChoice, &S::CmdShowChoice);
-  Table.Register(kNumberInput, &S::CmdInputNumber);
-  Table.Register(10710, &S::CmdStartBattle);
-  Table.Register(10720, &S::CmdOpenShop);
-  Table.Register(10730, &S::CmdShowInn);
-  Table.Register(10740, &S::CmdEnterHeroName);
-  Table.Register(11910, &S::CmdOpenSaveMenu);
-  Table.Register(11950, &S::CmdOpenMainMenu);
-  Table.Register(12420, &S::CmdGameOver);
-  Table.Register(12510, &S::CmdReturnToTitle);
+  Table.Register(kCodeShowMessage, &S::CmdShowMessage);
+  Table.Register(kCodeMessageOptions, &S::CmdMessageOptions);
+  Table.Register(kCodeChangeFace, &S::CmdChangeFace);
+  Table.Register(kCodeShowChoice, &S::CmdShowChoice);
+  Table.Register(kCodeInputNumber, &S::CmdInputNumber);
+  Table.Register(kCodeStartBattle, &S::CmdStartBattle);
+  Table.Register(kCodeOpenShop, &S::CmdOpenShop);
+  Table.Register(kCodeShowInn, &S::CmdShowInn);
+  Table.Register(kCodeEnterHeroName, &S::CmdEnterHeroName);
+  Table.Register(kCodeOpenSaveMenu, &S::CmdOpenSaveMenu);
+  Table.Register(kCodeOpenMainMenu, &S::CmdOpenMainMenu);
+  Table.Register(kCodeGameOver, &S::CmdGameOver);
+  Table.Register(kCodeReturnToTitle, &S::CmdReturnToTitle);
 }

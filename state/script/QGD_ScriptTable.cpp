@@ -1,4 +1,5 @@
 #include "data/CommonUtils.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 
 void TQelgCommandTable::Register(int32_t Code, TQelgCommandHandler Handler) {
@@ -24,25 +25,25 @@ const TQelgCommandTable& ScriptCommandTable() {
 
 void RegisterFlowCommands(TQelgCommandTable& Table) {
   using S = TQelgBaseScripter;
-  Table.Register(0, &S::CmdEndOfScript);
-  Table.Register(12010, &S::CmdConditionalBranch);
-  Table.Register(12110, &S::CmdLabel);
-  Table.Register(12120, &S::CmdJumpToLabel);
-  Table.Register(12210, &S::CmdLoop);
-  Table.Register(12220, &S::CmdBreakLoop);
-  Table.Register(12310, &S::CmdEndEvent);
-  Table.Register(12320, &S::CmdEraseEvent);
-  Table.Register(12330, &S::CmdCallEvent);
-  Table.Register(12410, &S::CmdComment);
-  Table.Register(20140, &S::CmdChoiceCase);
-  Table.Register(20710, &S::CmdBattleVictoryCase);
-  Table.Register(20711, &S::CmdBattleEscapeCase);
-  Table.Register(20712, &S::CmdBattleDefeatCase);
-  Table.Register(20720, &S::CmdShopTradedCase);
-  Table.Register(20721, &S::CmdShopNoTradeCase);
-  Table.Register(20730, &S::CmdInnStayCase);
-  Table.Register(20731, &S::CmdInnCancelCase);
-  Table.Register(22010, &S::CmdElseBranch);
-  Table.Register(22210, &S::CmdEndLoop);
-  Table.Register(23310, &S::CmdBattleElseBranch);
+  Table.Register(kCodeEndOfScript, &S::CmdEndOfScript);
+  Table.Register(kCodeConditionalBranch, &S::CmdConditionalBranch);
+  Table.Register(kCodeLabel, &S::CmdLabel);
+  Table.Register(kCodeJumpToLabel, &S::CmdJumpToLabel);
+  Table.Register(kCodeLoop, &S::CmdLoop);
+  Table.Register(kCodeBreakLoop, &S::CmdBreakLoop);
+  Table.Register(kCodeEndEvent, &S::CmdEndEvent);
+  Table.Register(kCodeEraseEvent, &S::CmdEraseEvent);
+  Table.Register(kCodeCallEvent, &S::CmdCallEvent);
+  Table.Register(kCodeComment, &S::CmdComment);
+  Table.Register(kCodeChoiceCase, &S::CmdChoiceCase);
+  Table.Register(kCodeBattleVictoryCase, &S::CmdBattleVictoryCase);
+  Table.Register(kCodeBattleEscapeCase, &S::CmdBattleEscapeCase);
+  Table.Register(kCodeBattleDefeatCase, &S::CmdBattleDefeatCase);
+  Table.Register(kCodeShopTradedCase, &S::CmdShopTradedCase);
+  Table.Register(kCodeShopNoTradeCase, &S::CmdShopNoTradeCase);
+  Table.Register(kCodeInnStayCase, &S::CmdInnStayCase);
+  Table.Register(kCodeInnCancelCase, &S::CmdInnCancelCase);
+  Table.Register(kCodeElseBranch, &S::CmdElseBranch);
+  Table.Register(kCodeEndLoop, &S::CmdEndLoop);
+  Table.Register(kCodeBattleElseBranch, &S::CmdBattleElseBranch);
 }

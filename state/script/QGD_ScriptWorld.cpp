@@ -13,11 +13,11 @@
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
-#include "state/GameMath.h"
 #include "state/QGD_System.h"
 #include "state/SceneServices.h"
 #include "state/actors/QGD_Monster.h"
 #include "state/actors/QGD_Player.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Map.h"
@@ -34,31 +34,23 @@ using Line = TQelEventScriptLine;
 constexpr int32_t kFramesPerTenth = 6;
 constexpr int32_t kMinPanSpeed = 1;
 constexpr int32_t kMaxPanSpeed = 6;
-constexpr int32_t kVehicleCount = 3;
-const char* const kSoundOff = "(OFF)";
 
-int32_t variable(int32_t Index) {
-  return GameSystem->GetVariable(Index);
+int32_t variable(int32_t index) {
+  return GameSystem->GetVariable(index);
 }
 
 // A number of a coordinates pair: mode 0 the number itself, any other mode the variable.
-int32_t pairValue(const Line& L, int32_t ModeIndex, int32_t Offset) {
-  const int32_t value = L.GetParam(ModeIndex + Offset);
-  return L.GetParam(ModeIndex) == 0 ? value : variable(value);
+int32_t pairValue(const Line& line, int32_t modeIndex, int32_t offset) {
+  const int32_t value = line.GetParam(modeIndex + offset);
+  return line.GetParam(modeIndex) == 0 ? value : variable(value);
 }
 
-// An amount of the battle commands: mode 0 the constant, 1 the variable, else 0.
-int32_t amount(int32_t Mode, int32_t Value) {
-  if (Mode == 0) return Value;
-  return Mode == 1 ? variable(Value) : 0;
+int32_t effectFrames(int32_t tenths) {
+  return tenths * kFramesPerTenth;
 }
 
-int32_t effectFrames(int32_t Tenths) {
-  return Tenths * kFramesPerTenth;
-}
-
-bool waitFlag(int32_t Param) {
-  return (Param & 0xFF) != 0;
+bool waitFlag(int32_t param) {
+  return (param & 0xFF) != 0;
 }
 
 TQelgCharacter& partyCharacter() {
@@ -70,12 +62,12 @@ TQelgCharacter* riddenVehicle() {
   return GameParty ? GameParty->GetVehicle() : nullptr;
 }
 
-int32_t animationLength(int32_t AnimationId) {
-  return DbAnimation->GetByID(AnimationId).PatternCount() * 2;
+int32_t animationLength(int32_t animationId) {
+  return DbAnimation->GetByID(animationId).PatternCount() * 2;
 }
 
-uint8_t transitionOr(int32_t Type, uint8_t Fallback) {
-  return Type < 0 ? Fallback : static_cast<uint8_t>(Type);
+uint8_t transitionOr(int32_t type, uint8_t fallback) {
+  return type < 0 ? fallback : static_cast<uint8_t>(type);
 }
 
 }  // namespace
@@ -301,7 +293,7 @@ void TQelgBaseScripter::CmdPlayMemorizedMusic(TQelgScriptData&, const Line&) {
 }
 
 void TQelgBaseScripter::CmdPlaySound(TQelgScriptData&, const Line& L) {
-  if (L.FText == kSoundOff) {
+  if (L.FText == kSilenceName) {
     SonrelStopSound();
     return;
   }
@@ -433,7 +425,7 @@ void TQelgBaseScripter::CmdSetMenuAccess(TQelgScriptData&, const Line& L) {
 
 void TQelgBaseScripter::CmdChangeMonsterHp(TQelgScriptData&, const Line& L) {
   TQelgMonsterItem& monster = GameMonster->GetMember(L.GetParam(0));
-  const int32_t n = amount(L.GetParam(2), L.GetParam(3));
+  const int32_t n = OperandValue(L.GetParam(2), L.GetParam(3));
   const bool wasAlive = monster.FHp > 0;
   if (L.GetParam(1) == 0) {
     monster.Heal(n);
@@ -447,7 +439,7 @@ void TQelgBaseScripter::CmdChangeMonsterHp(TQelgScriptData&, const Line& L) {
 
 void TQelgBaseScripter::CmdChangeMonsterSp(TQelgScriptData&, const Line& L) {
   TQelgMonsterItem& monster = GameMonster->GetMember(L.GetParam(0));
-  const int32_t n = amount(L.GetParam(2), L.GetParam(3));
+  const int32_t n = OperandValue(L.GetParam(2), L.GetParam(3));
   if (L.GetParam(1) == 0) {
     monster.GainMp(n);
   } else if (L.GetParam(1) == 1) {
@@ -482,10 +474,8 @@ bool TQelgBaseScripter::BattleCondition(const Line& L) {
   switch (L.GetParam(0)) {
     case 0:
       return GameSystem->GetSwitch(p1) == (L.GetParam(2) == 0);
-    case 1: {
-      const int32_t value = L.GetParam(2) == 0 ? L.GetParam(3) : variable(L.GetParam(3));
-      return CompareByOperator(variable(p1), value, L.GetParam(4));
-    }
+    case 1:
+      return VariableConditionHolds(L);
     case 2:
       return GamePlayer->GetHero(p1).ActsNormally();
     case 3:
@@ -507,57 +497,57 @@ void TQelgBaseScripter::CmdEndBattle(TQelgScriptData&, const Line&) {
 void RegisterWorldCommands(TQelgCommandTable& Table) {
   using S = TQelgBaseScripter;
   const std::pair<int32_t, TQelgCommandHandler> handlers[] = {
-      {10810, &S::CmdTeleport},
-      {10820, &S::CmdStoreLocation},
-      {10830, &S::CmdRecallLocation},
-      {10840, &S::CmdRideVehicle},
-      {10850, &S::CmdSetVehicleLocation},
-      {10860, &S::CmdSetEventLocation},
-      {10870, &S::CmdSwapEventLocations},
-      {10910, &S::CmdStoreTerrainId},
-      {10920, &S::CmdStoreEventId},
-      {11010, &S::CmdEraseScreen},
-      {11020, &S::CmdShowScreen},
-      {11030, &S::CmdTintScreen},
-      {11040, &S::CmdFlashScreen},
-      {11050, &S::CmdShakeScreen},
-      {11060, &S::CmdPanScreen},
-      {11070, &S::CmdSetWeather},
-      {11110, &S::CmdShowPicture},
-      {11120, &S::CmdMovePicture},
-      {11130, &S::CmdErasePicture},
-      {11210, &S::CmdShowAnimation},
-      {11310, &S::CmdSetHeroTransparency},
-      {11320, &S::CmdFlashCharacter},
-      {11330, &S::CmdSetMoveRoute},
-      {11340, &S::CmdWaitForMoves},
-      {11350, &S::CmdStopAllMoves},
-      {11410, &S::CmdWait},
-      {11510, &S::CmdPlayMusic},
-      {11520, &S::CmdFadeOutMusic},
-      {11530, &S::CmdMemorizeMusic},
-      {11540, &S::CmdPlayMemorizedMusic},
-      {11550, &S::CmdPlaySound},
-      {11560, &S::CmdPlayMovie},
-      {11610, &S::CmdKeyInput},
-      {11710, &S::CmdChangeTileset},
-      {11720, &S::CmdChangePanorama},
-      {11740, &S::CmdChangeEncounterRate},
-      {11750, &S::CmdReplaceTile},
-      {11810, &S::CmdSetTeleportTarget},
-      {11820, &S::CmdSetTeleportAccess},
-      {11830, &S::CmdSetEscapeTarget},
-      {11840, &S::CmdSetEscapeAccess},
-      {11930, &S::CmdSetSaveAccess},
-      {11960, &S::CmdSetMenuAccess},
-      {13110, &S::CmdChangeMonsterHp},
-      {13120, &S::CmdChangeMonsterSp},
-      {13130, &S::CmdChangeMonsterCondition},
-      {13150, &S::CmdShowHiddenMonster},
-      {13210, &S::CmdChangeBattleBackground},
-      {13260, &S::CmdShowBattleAnimation},
-      {13310, &S::CmdBattleBranch},
-      {13410, &S::CmdEndBattle},
+      {kCodeTeleport, &S::CmdTeleport},
+      {kCodeStoreLocation, &S::CmdStoreLocation},
+      {kCodeRecallLocation, &S::CmdRecallLocation},
+      {kCodeRideVehicle, &S::CmdRideVehicle},
+      {kCodeSetVehicleLocation, &S::CmdSetVehicleLocation},
+      {kCodeSetEventLocation, &S::CmdSetEventLocation},
+      {kCodeSwapEventLocations, &S::CmdSwapEventLocations},
+      {kCodeStoreTerrainId, &S::CmdStoreTerrainId},
+      {kCodeStoreEventId, &S::CmdStoreEventId},
+      {kCodeEraseScreen, &S::CmdEraseScreen},
+      {kCodeShowScreen, &S::CmdShowScreen},
+      {kCodeTintScreen, &S::CmdTintScreen},
+      {kCodeFlashScreen, &S::CmdFlashScreen},
+      {kCodeShakeScreen, &S::CmdShakeScreen},
+      {kCodePanScreen, &S::CmdPanScreen},
+      {kCodeSetWeather, &S::CmdSetWeather},
+      {kCodeShowPicture, &S::CmdShowPicture},
+      {kCodeMovePicture, &S::CmdMovePicture},
+      {kCodeErasePicture, &S::CmdErasePicture},
+      {kCodeShowAnimation, &S::CmdShowAnimation},
+      {kCodeSetHeroTransparency, &S::CmdSetHeroTransparency},
+      {kCodeFlashCharacter, &S::CmdFlashCharacter},
+      {kCodeSetMoveRoute, &S::CmdSetMoveRoute},
+      {kCodeWaitForMoves, &S::CmdWaitForMoves},
+      {kCodeStopAllMoves, &S::CmdStopAllMoves},
+      {kCodeWait, &S::CmdWait},
+      {kCodePlayMusic, &S::CmdPlayMusic},
+      {kCodeFadeOutMusic, &S::CmdFadeOutMusic},
+      {kCodeMemorizeMusic, &S::CmdMemorizeMusic},
+      {kCodePlayMemorizedMusic, &S::CmdPlayMemorizedMusic},
+      {kCodePlaySound, &S::CmdPlaySound},
+      {kCodePlayMovie, &S::CmdPlayMovie},
+      {kCodeKeyInput, &S::CmdKeyInput},
+      {kCodeChangeTileset, &S::CmdChangeTileset},
+      {kCodeChangePanorama, &S::CmdChangePanorama},
+      {kCodeChangeEncounterRate, &S::CmdChangeEncounterRate},
+      {kCodeReplaceTile, &S::CmdReplaceTile},
+      {kCodeSetTeleportTarget, &S::CmdSetTeleportTarget},
+      {kCodeSetTeleportAccess, &S::CmdSetTeleportAccess},
+      {kCodeSetEscapeTarget, &S::CmdSetEscapeTarget},
+      {kCodeSetEscapeAccess, &S::CmdSetEscapeAccess},
+      {kCodeSetSaveAccess, &S::CmdSetSaveAccess},
+      {kCodeSetMenuAccess, &S::CmdSetMenuAccess},
+      {kCodeChangeMonsterHp, &S::CmdChangeMonsterHp},
+      {kCodeChangeMonsterSp, &S::CmdChangeMonsterSp},
+      {kCodeChangeMonsterCondition, &S::CmdChangeMonsterCondition},
+      {kCodeShowHiddenMonster, &S::CmdShowHiddenMonster},
+      {kCodeChangeBattleBackground, &S::CmdChangeBattleBackground},
+      {kCodeShowBattleAnimation, &S::CmdShowBattleAnimation},
+      {kCodeBattleBranch, &S::CmdBattleBranch},
+      {kCodeEndBattle, &S::CmdEndBattle},
   };
   for (const auto& [code, handler] : handlers) Table.Register(code, handler);
 }

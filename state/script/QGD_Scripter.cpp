@@ -17,6 +17,7 @@
 #include "state/actors/QGD_Monster.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Event.h"
@@ -31,54 +32,74 @@ constexpr const char* kInvalidEvent = "Invalid Event!";
 constexpr const char* kCallLimitCrossover = "Event Call Limit Crossover";
 // Deeper than any script nests; a line beyond it comes from a damaged file.
 constexpr int32_t kMaxIndent = 0xFFFF;
-constexpr int32_t kCodeEndOfScript = 0;
-constexpr int32_t kCodeLabel = 12110;
-constexpr int32_t kCodeLoop = 12210;
-constexpr int32_t kCodeEndLoop = 22210;
-constexpr int32_t kCodeCommentLine = 22410;
 
 // Message, message options, face, choice, number input: held while the window is open,
 // except in the frame in which it starts closing to be reopened in place.
-bool IsMessageCommand(int32_t code) {
-  return code >= 10110 && code <= 10150 && code % 10 == 0;
-}
-
-// Battle, shop, name entry, teleport, recall location, erase and show screen, the picture
-// commands, movie, save scene, menu scene, game over, return to title: held while the window
-// is visible at all.
-bool IsSceneCommand(int32_t code) {
+bool isMessageCommand(int32_t code) {
   switch (code) {
-    case 10710:
-    case 10720:
-    case 10740:
-    case 10810:
-    case 10830:
-    case 11010:
-    case 11020:
-    case 11110:
-    case 11120:
-    case 11130:
-    case 11560:
-    case 11910:
-    case 11950:
-    case 12420:
-    case 12510:
+    case kCodeShowMessage:
+    case kCodeMessageOptions:
+    case kCodeChangeFace:
+    case kCodeShowChoice:
+    case kCodeInputNumber:
       return true;
   }
   return false;
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) {
+// Battle, shop, name entry, teleport, recall location, erase and show screen, the picture
+// commands, movie, save scene, menu scene, game over, return to title: held while the window
+// is visible at all.
+bool isSceneCommand(int32_t code) {
+  switch (code) {
+    case kCodeStartBattle:
+    case kCodeOpenShop:
+    case kCodeEnterHeroName:
+    case kCodeTeleport:
+    case kCodeRecallLocation:
+    case kCodeEraseScreen:
+    case kCodeShowScreen:
+    case kCodeShowPicture:
+    case kCodeMovePicture:
+    case kCodeErasePicture:
+    case kCodePlayMovie:
+    case kCodeOpenSaveMenu:
+    case kCodeOpenMainMenu:
+    case kCodeGameOver:
+    case kCodeReturnToTitle:
+      return true;
+  }
+  return false;
+}
+
+bool inRange(int32_t value, int32_t low, int32_t high) {
   return value >= low && value <= high;
 }
 
 // A battler's HP as a whole percentage of its maximum; 0 while the maximum is 0.
-int32_t HpPercent(TQelgUnitItem& unit) {
+int32_t hpPercent(TQelgUnitItem& unit) {
   const int32_t maxHp = unit.GetMaxHp();
   return maxHp > 0 ? static_cast<int32_t>(int64_t{unit.FHp} * 100 / maxHp) : 0;
 }
 
 }  // namespace
+
+int32_t OperandValue(int32_t Mode, int32_t Value) {
+  switch (Mode) {
+    case 0:
+      return Value;
+    case 1:
+      return GameSystem->GetVariable(Value);
+    default:
+      return 0;
+  }
+}
+
+bool VariableConditionHolds(const TQelEventScriptLine& Line) {
+  const int32_t p3 = Line.GetParam(3);
+  const int32_t value = Line.GetParam(2) == 0 ? p3 : GameSystem->GetVariable(p3);
+  return CompareByOperator(GameSystem->GetVariable(Line.GetParam(1)), value, Line.GetParam(4));
+}
 
 // ---- TQelgScriptData ----
 
@@ -349,11 +370,11 @@ void TQelgBaseScripter::RefreshEventPages() {
 }
 
 bool TQelgBaseScripter::HeldByMessageWindow(int32_t Code) const {
-  if (IsMessageCommand(Code)) {
+  if (isMessageCommand(Code)) {
     return GameScenes->MessageIsVisible() &&
            !(GameScenes->MessageIsClosing() && GameScenes->MessageContinuing());
   }
-  return IsSceneCommand(Code) && GameScenes->MessageIsVisible();
+  return isSceneCommand(Code) && GameScenes->MessageIsVisible();
 }
 
 int32_t TQelgBaseScripter::ReadKeyCode(bool Waiting) const {
@@ -545,16 +566,16 @@ bool TQelgBattleScripter::BattleTriggerHolds(const TQelBattleEventTrigger& Trigg
     return false;
   }
   if ((flags & TQelBattleEventTrigger::kFatigue) &&
-      !InRange(GamePartyInfo->GetFatigue(), Trigger.FFatigueMin, Trigger.FFatigueMax)) {
+      !inRange(GamePartyInfo->GetFatigue(), Trigger.FFatigueMin, Trigger.FFatigueMax)) {
     return false;
   }
   if ((flags & TQelBattleEventTrigger::kMonsterHp) &&
-      !InRange(HpPercent(GameMonster->GetMember(Trigger.FMonster)), Trigger.FMonsterHpMin,
+      !inRange(hpPercent(GameMonster->GetMember(Trigger.FMonster)), Trigger.FMonsterHpMin,
                Trigger.FMonsterHpMax)) {
     return false;
   }
   if ((flags & TQelBattleEventTrigger::kHeroHp) &&
-      !InRange(HpPercent(GamePlayer->GetHero(Trigger.FHero)), Trigger.FHeroHpMin,
+      !inRange(hpPercent(GamePlayer->GetHero(Trigger.FHero)), Trigger.FHeroHpMin,
                Trigger.FHeroHpMax)) {
     return false;
   }
@@ -581,11 +602,8 @@ bool TQelgBaseScripter::EvaluateCondition(const TQelgScriptData& Frame,
   switch (Line.GetParam(0)) {
     case 0:
       return GameSystem->GetSwitch(p1) == (p2 == 0);
-    case 1: {
-      const int32_t p3 = Line.GetParam(3);
-      const int32_t value = p2 == 0 ? p3 : GameSystem->GetVariable(p3);
-      return CompareByOperator(GameSystem->GetVariable(p1), value, Line.GetParam(4));
-    }
+    case 1:
+      return VariableConditionHolds(Line);
     case 2:
       return p2 == 0 ? GamePartyInfo->GetTimerSeconds() >= p1
                      : GamePartyInfo->GetTimerSeconds() <= p1;
@@ -598,7 +616,7 @@ bool TQelgBaseScripter::EvaluateCondition(const TQelgScriptData& Frame,
     case 6:
       return FindCharacter(p1, Frame).FFacing == p2;
     case 7:
-      return GamePartyLink && GamePartyLink->RiddenVehicle() == p1 + 1;
+      return GamePartyLink && GamePartyLink->RiddenVehicle() == p1 + kVehicleBoat;
     case 8:
       return Frame.FStartedByActionKey != 0;
     case 9:

@@ -102,6 +102,13 @@ class TQelgCommandTable {
 
 const TQelgCommandTable& ScriptCommandTable();
 
+// The number of an operand pair: mode 0 the value itself, 1 the variable the value names, any
+// other mode 0.
+int32_t OperandValue(int32_t Mode, int32_t Value);
+// The variable condition of the branch commands: variable P1 compared by operator P4 with P3
+// itself when P2 is 0, else with the variable P3 names.
+bool VariableConditionHolds(const TQelEventScriptLine& Line);
+
 // The families of commands, each defined in its own file.
 void RegisterFlowCommands(TQelgCommandTable& Table);
 void RegisterMessageCommands(TQelgCommandTable& Table);

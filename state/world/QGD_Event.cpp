@@ -27,6 +27,12 @@ enum : uint8_t { kAnimFixedFacingFirst = 2, kAnimFixed = 4, kAnimSpinning = 5 };
 constexpr uint8_t kLayerSameAsHero = 1;
 constexpr int32_t kTransparentLevel = 3;
 
+// The page's facing; a stored value outside up, right, down and left would draw the rows of
+// another character of the sheet, so it stands for the default, down.
+uint8_t pageFacing(const TQelEventPageItem& page) {
+  return page.FDirection <= kDirLeft ? page.FDirection : kDirDown;
+}
+
 bool conditionHolds(const TQelEventCondition& condition) {
   const uint8_t flags = condition.FFlags;
   if ((flags & TQelEventCondition::kSwitchA) && !GameSystem->GetSwitch(condition.FSwitchA))
@@ -133,8 +139,8 @@ void TQelgEventItem::TakePage(TQelEventPageItem& Page) {
   FSpriteIndex = Page.FCharSetIndex;
   if (!IsStepping() &&
       (!old || old->FDirection != Page.FDirection || old->FPattern != Page.FPattern)) {
-    FDirection = Page.FDirection;
-    FFacing = Page.FDirection;
+    FDirection = pageFacing(Page);
+    FFacing = FDirection;
   }
   if (Page.FAnimType == kAnimFixed || Page.FAnimType == kAnimSpinning) FFrame = Page.FPattern;
   FTransparency = Page.FTransparent ? kTransparentLevel : 0;
@@ -143,7 +149,7 @@ void TQelgEventItem::TakePage(TQelEventPageItem& Page) {
   FNoOverlap = Page.FNoOverlap;
   FAnimationType = Page.FAnimType;
   FFacingLocked = Page.FAnimType >= kAnimFixedFacingFirst && Page.FAnimType <= kAnimFixed;
-  if (FFacingLocked) FFacing = Page.FDirection;
+  if (FFacingLocked) FFacing = pageFacing(Page);
   FSpeed = Page.FSpeed;
   const int32_t wait = FrequencyWaitTable(FFrequency);
   FMoveWait = Page.FMoveType == kMoveRandom     ? randomWalkWait(FFrequency)

@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-#include "data/CommonUtils.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
+#include "media/Rounding.h"
 #include "state/world/QGD_Picture.h"
 #include "state/world/QGD_Screen.h"
 
 TQelgMap* GameMap = nullptr;
 TQelgPartyLink* GamePartyLink = nullptr;
-std::array<TQelgCharacter*, 3> GameVehicleLinks{};
+std::array<TQelgCharacter*, kVehicleCount> GameVehicleLinks{};
 TQelgPanoramaLink* GamePanoramaLink = nullptr;
 
 namespace {
@@ -30,13 +30,6 @@ constexpr std::array<uint8_t, 50> kVariantPasses = [] {
 
 constexpr uint8_t kPassDeferToLower = 0x10;
 constexpr uint8_t kPassAutotileVariant = 0x20;
-
-// value mod size in 0 .. size - 1 for any value; 0 for an axis without cells.
-int32_t wrapInto(int64_t value, int64_t size) {
-  if (size <= 0) return 0;
-  const int64_t rest = value % size;
-  return static_cast<int32_t>(rest < 0 ? rest + size : rest);
-}
 
 std::array<uint8_t, TQelgMap::kTileTableSize> identityTable() {
   std::array<uint8_t, TQelgMap::kTileTableSize> table{};
@@ -113,28 +106,8 @@ void TQelgMap::DescribeField(int32_t id, TCatalogVarData& varData, bool) {
     case 22:
       varData.SetFixed(&FUpperTileMap);
       break;
-    case 32:
-      varData.SetString(&FPanoramaName, true);
-      break;
-    case 33:
-      varData.SetBoolean(&FPanoramaHLoop, 0);
-      break;
-    case 34:
-      varData.SetBoolean(&FPanoramaVLoop, 0);
-      break;
-    case 35:
-      varData.SetBoolean(&FPanoramaHAutoScroll, 0);
-      break;
-    case 36:
-      varData.SetInteger(&FPanoramaHSpeed, 0);
-      break;
-    case 37:
-      varData.SetBoolean(&FPanoramaVAutoScroll, 0);
-      break;
-    case 38:
-      varData.SetInteger(&FPanoramaVSpeed, 0);
-      break;
     default:
+      DescribePanorama(id, varData);
       break;
   }
 }
@@ -146,13 +119,7 @@ void TQelgMap::Clear() {
   FChipsetId = 0;
   FLowerTileMap = identityTable();
   FUpperTileMap = identityTable();
-  FPanoramaName.clear();
-  FPanoramaHLoop = 0;
-  FPanoramaVLoop = 0;
-  FPanoramaHAutoScroll = 0;
-  FPanoramaHSpeed = 0;
-  FPanoramaVAutoScroll = 0;
-  FPanoramaVSpeed = 0;
+  ClearPanorama();
 }
 
 void TQelgMap::LoadFromStream(TStream& stream) {
@@ -197,7 +164,7 @@ void TQelgMap::Setup(bool ClearFirst) {
 
 int32_t TQelgMap::PlaceDisplay(int32_t Value, int32_t Tiles, bool Loops, int32_t ScreenSize) const {
   const int64_t size = int64_t{Tiles} * kTileUnits;
-  if (Loops) return wrapInto(Value, size);
+  if (Loops) return WrapInt(Value, size);
   // A map smaller than the screen stands still, centred.
   if (size < ScreenSize) return static_cast<int32_t>((size - ScreenSize) / 2);
   return ClampInt(Value, 0, static_cast<int32_t>(size - ScreenSize));
@@ -262,8 +229,13 @@ bool TQelgMap::HasPanorama() const {
   return !FPanoramaName.empty() || CurrentMapData->FUsePanorama;
 }
 
+const TQelPanoramaSettings& TQelgMap::PanoramaInForce() const {
+  if (FPanoramaName.empty()) return *CurrentMapData;
+  return *this;
+}
+
 std::string TQelgMap::GetPanoramaName() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaName : FPanoramaName;
+  return PanoramaInForce().FPanoramaName;
 }
 
 void TQelgMap::SetPanoramaName(const std::string& Name) {
@@ -277,27 +249,27 @@ void TQelgMap::SetPanoramaName(const std::string& Name) {
 }
 
 bool TQelgMap::GetPanoramaHLoop() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaHLoop : FPanoramaHLoop;
+  return PanoramaInForce().FPanoramaHLoop;
 }
 
 bool TQelgMap::GetPanoramaVLoop() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaVLoop : FPanoramaVLoop;
+  return PanoramaInForce().FPanoramaVLoop;
 }
 
 bool TQelgMap::GetPanoramaHAutoScroll() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaHAutoScroll : FPanoramaHAutoScroll;
+  return PanoramaInForce().FPanoramaHAutoScroll;
 }
 
 int32_t TQelgMap::GetPanoramaHSpeed() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaHSpeed : FPanoramaHSpeed;
+  return PanoramaInForce().FPanoramaHSpeed;
 }
 
 bool TQelgMap::GetPanoramaVAutoScroll() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaVAutoScroll : FPanoramaVAutoScroll;
+  return PanoramaInForce().FPanoramaVAutoScroll;
 }
 
 int32_t TQelgMap::GetPanoramaVSpeed() const {
-  return FPanoramaName.empty() ? CurrentMapData->FPanoramaVSpeed : FPanoramaVSpeed;
+  return PanoramaInForce().FPanoramaVSpeed;
 }
 
 int32_t TQelgMap::GetChipsetId() const {
@@ -342,11 +314,11 @@ bool TQelgMap::IsValid(int32_t X, int32_t Y) const {
 }
 
 int32_t TQelgMap::WrapX(int32_t X) const {
-  return LoopsHorizontally() && GetWidth() > 0 ? wrapInto(X, GetWidth()) : X;
+  return LoopsHorizontally() && GetWidth() > 0 ? WrapInt(X, GetWidth()) : X;
 }
 
 int32_t TQelgMap::WrapY(int32_t Y) const {
-  return LoopsVertically() && GetHeight() > 0 ? wrapInto(Y, GetHeight()) : Y;
+  return LoopsVertically() && GetHeight() > 0 ? WrapInt(Y, GetHeight()) : Y;
 }
 
 // ---- tiles ----

@@ -10,6 +10,8 @@
 #include "data/GR_ChipSet.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_ChipSet.h"
+#include "data/QD_Map.h"
+#include "state/world/CharacterNumbers.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Event.h"
 
@@ -36,14 +38,14 @@ class TQelgPartyLink {
   virtual int32_t GetDatabaseSaveCount() const = 0;
   // Stepping onto or off a vehicle, or the airship rising or landing: scripts wait for it.
   virtual bool IsChangingVehicle() const { return false; }
-  // The vehicle the party travels in: 0 none, 1 boat, 2 ship, 3 airship.
-  virtual int32_t RiddenVehicle() const { return 0; }
+  // The vehicle kind the party travels in, kVehicleNone while walking.
+  virtual int32_t RiddenVehicle() const { return kVehicleNone; }
 };
 extern TQelgPartyLink* GamePartyLink;
 
 // The boat, the ship and the airship (0 to 2) join the map's characters here; their owner sets
 // them while they exist. An unset vehicle is on no map.
-extern std::array<TQelgCharacter*, 3> GameVehicleLinks;
+extern std::array<TQelgCharacter*, kVehicleCount> GameVehicleLinks;
 
 // The panorama as the map drives it. The panorama's unit builds on this one and implements it;
 // its owner sets GamePanoramaLink to it. While unset the map scrolls without one.
@@ -66,7 +68,7 @@ extern TQelgPanoramaLink* GamePanoramaLink;
 
 class TQelgAnimationTargets;
 
-class TQelgMap : public TCatalogBaseItem {
+class TQelgMap : public TCatalogBaseItem, public TQelPanoramaSettings {
  public:
   static constexpr int32_t kTileTableSize = 144;
   static constexpr int32_t kLowerTileBase = 5000;
@@ -158,19 +160,14 @@ class TQelgMap : public TCatalogBaseItem {
   TQelgEvent FEvents;
   std::array<uint8_t, kTileTableSize> FLowerTileMap;
   std::array<uint8_t, kTileTableSize> FUpperTileMap;
-  std::string FPanoramaName;
-  uint8_t FPanoramaHLoop;
-  uint8_t FPanoramaVLoop;
-  uint8_t FPanoramaHAutoScroll;
-  int32_t FPanoramaHSpeed;
-  uint8_t FPanoramaVAutoScroll;
-  int32_t FPanoramaVSpeed;
 
  private:
   class TAnimationTargets;
 
   // The display range of one axis: a looping axis wraps, another clamps to the map.
   int32_t PlaceDisplay(int32_t Value, int32_t Tiles, bool Loops, int32_t ScreenSize) const;
+  // The override while it names a picture, else the map file's settings.
+  const TQelPanoramaSettings& PanoramaInForce() const;
   bool PartyOnMap(const TQelgCharacter* Vehicle) const;
 
   // What a map animation plays on, installed as GameAnimationTargets while the map exists.

@@ -5,17 +5,11 @@
 
 #include "data/ResourceFile.h"
 #include "media/ImageFile.h"
+#include "media/Rounding.h"
 
 TQelgPanorama* GamePanorama = nullptr;
 
 namespace {
-
-// Value mod size in 0 .. size - 1 for any value; 0 without a size.
-int32_t wrapInto(int64_t value, int64_t size) {
-  if (size <= 0) return 0;
-  const int64_t rest = value % size;
-  return static_cast<int32_t>(rest < 0 ? rest + size : rest);
-}
 
 // The offset that places a non-looping axis in proportion to the map's display: the picture's
 // edges meet the screen's when the map's do.
@@ -49,44 +43,43 @@ void TQelgPanorama::LoadFromStream(TStream& stream) {
 }
 
 void TQelgPanorama::SetX(int32_t Value) {
-  FOffsetX = wrapInto(Value, int64_t{FWidth} * 32);
+  FOffsetX = WrapInt(Value, int64_t{FWidth} * 32);
 }
 
 void TQelgPanorama::SetY(int32_t Value) {
-  FOffsetY = wrapInto(Value, int64_t{FHeight} * 32);
+  FOffsetY = WrapInt(Value, int64_t{FHeight} * 32);
 }
 
 // A looping axis moves by half the map's movement; another axis keeps its proportion.
 void TQelgPanorama::ScrollDown(int32_t N) {
   if (!GameMap->GetPanoramaVLoop()) return FollowMap();
-  FOffsetY = wrapInto(int64_t{FOffsetY} + N, int64_t{FHeight} * 32);
+  FOffsetY = WrapInt(int64_t{FOffsetY} + N, int64_t{FHeight} * 32);
 }
 
 void TQelgPanorama::ScrollUp(int32_t N) {
   if (!GameMap->GetPanoramaVLoop()) return FollowMap();
-  FOffsetY = wrapInto(int64_t{FOffsetY} - N, int64_t{FHeight} * 32);
+  FOffsetY = WrapInt(int64_t{FOffsetY} - N, int64_t{FHeight} * 32);
 }
 
 void TQelgPanorama::ScrollRight(int32_t N) {
   if (!GameMap->GetPanoramaHLoop()) return FollowMap();
-  FOffsetX = wrapInto(int64_t{FOffsetX} + N, int64_t{FWidth} * 32);
+  FOffsetX = WrapInt(int64_t{FOffsetX} + N, int64_t{FWidth} * 32);
 }
 
 void TQelgPanorama::ScrollLeft(int32_t N) {
   if (!GameMap->GetPanoramaHLoop()) return FollowMap();
-  FOffsetX = wrapInto(int64_t{FOffsetX} - N, int64_t{FWidth} * 32);
+  FOffsetX = WrapInt(int64_t{FOffsetX} - N, int64_t{FWidth} * 32);
 }
 
 void TQelgPanorama::FollowMap() {
   if (!GameMap->GetPanoramaHLoop() && !GameMap->LoopsHorizontally()) {
-    FOffsetX =
-        wrapInto(proportionalOffset(GameMap->GetWidth(), 20, FWidth, 320, GameMap->FDisplayX),
-                 int64_t{FWidth} * 32);
+    FOffsetX = WrapInt(proportionalOffset(GameMap->GetWidth(), 20, FWidth, 320, GameMap->FDisplayX),
+                       int64_t{FWidth} * 32);
   }
   if (!GameMap->GetPanoramaVLoop() && !GameMap->LoopsVertically()) {
     FOffsetY =
-        wrapInto(proportionalOffset(GameMap->GetHeight(), 15, FHeight, 240, GameMap->FDisplayY),
-                 int64_t{FHeight} * 32);
+        WrapInt(proportionalOffset(GameMap->GetHeight(), 15, FHeight, 240, GameMap->FDisplayY),
+                int64_t{FHeight} * 32);
   }
 }
 
@@ -137,7 +130,7 @@ void TQelgPanorama::DrawCell(TCaldraBoard& Board, int32_t X, int32_t Y, int32_t 
   if (FWidth < 1 || FHeight < 1 || !GameMap->HasPanorama()) return;
   // Cells left of the screen and a shake toward the right reach below 0 before the wrap: the
   // source always starts inside the picture, so its 16 x 16 lies inside the sheet.
-  const int32_t sourceX = wrapInto(int64_t{FOffsetX / 32} + X - ShakeX, FWidth);
-  const int32_t sourceY = wrapInto(int64_t{FOffsetY / 32} + Y - ShakeY, FHeight);
+  const int32_t sourceX = WrapInt(int64_t{FOffsetX / 32} + X - ShakeX, FWidth);
+  const int32_t sourceY = WrapInt(int64_t{FOffsetY / 32} + Y - ShakeY, FHeight);
   Board.Draw(X, Y, *FSheet, TRect{sourceX, sourceY, sourceX + kMargin, sourceY + kMargin});
 }

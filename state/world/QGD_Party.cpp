@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "data/QD_ChipSet.h"
@@ -14,6 +13,7 @@
 #include "data/QD_MonGroup.h"
 #include "data/QD_System.h"
 #include "media/MultiInput.h"
+#include "media/Rounding.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/SceneServices.h"
@@ -57,16 +57,11 @@ bool controlHeldInTestPlay() {
   return TestPlayMode && (GameInput->FHeld & kButtonControl) != 0;
 }
 
-int32_t clampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 // A looping axis measures the short way round: within minus half up to below half its size.
 int32_t shortestOffset(int32_t offset, bool loops, int32_t tiles) {
   const int32_t size = tiles * kTileUnits;
   if (!loops || size <= 0) return offset;
-  int32_t rest = ((offset % size) + size) % size;
+  int32_t rest = WrapInt(offset, size);
   if (rest >= size / 2) rest -= size;
   return rest;
 }
@@ -277,7 +272,7 @@ void TQelgParty::ApplyTerrainDamage() {
     TQelgPlayerItem* member = GamePartyInfo->GetMember(slot);
     if (!member) continue;
     if (terrain->FDamage < 0) {
-      member->Heal(clampToInt32(-int64_t{terrain->FDamage}));
+      member->Heal(SaturateToInt(-int64_t{terrain->FDamage}));
     } else if (!member->NoTerrainDamage()) {
       // Like the walking damage of a condition, the ground wears down but never kills.
       member->Damage(terrain->FDamage, false);
@@ -423,16 +418,16 @@ void TQelgParty::PanScreen(int32_t Direction, int32_t Tiles, int32_t Speed) {
   const int64_t distance = int64_t{Tiles} * kTileUnits;
   switch (Direction) {
     case kDirUp:
-      FPanTargetY = clampToInt32(FPanTargetY + distance);
+      FPanTargetY = SaturateToInt(FPanTargetY + distance);
       break;
     case kDirRight:
-      FPanTargetX = clampToInt32(FPanTargetX - distance);
+      FPanTargetX = SaturateToInt(FPanTargetX - distance);
       break;
     case kDirDown:
-      FPanTargetY = clampToInt32(FPanTargetY - distance);
+      FPanTargetY = SaturateToInt(FPanTargetY - distance);
       break;
     case kDirLeft:
-      FPanTargetX = clampToInt32(FPanTargetX + distance);
+      FPanTargetX = SaturateToInt(FPanTargetX + distance);
       break;
     default:
       break;
@@ -451,7 +446,7 @@ int32_t TQelgParty::GetPanFramesLeft() const {
   const auto frames = [step](int32_t target, int32_t current) {
     return (std::abs(int64_t{target} - current) + step - 1) / step;
   };
-  return clampToInt32(std::max(frames(FPanTargetX, FPanX), frames(FPanTargetY, FPanY)));
+  return SaturateToInt(std::max(frames(FPanTargetX, FPanX), frames(FPanTargetY, FPanY)));
 }
 
 void TQelgParty::SetPanX(int32_t Value) {
@@ -507,7 +502,7 @@ void TQelgParty::CheckEncounter() {
   if (controlHeldInTestPlay() || FFlying || steps == 0) return;
   const TQelGroundItem* terrain = terrainAt(*this);
   const int32_t rate = terrain ? terrain->FEncounterRate : 0;
-  FEncounterSum = clampToInt32(int64_t{FEncounterSum} + rate);
+  FEncounterSum = SaturateToInt(int64_t{FEncounterSum} + rate);
   const double chance = EncounterChance(rate, FEncounterSum, steps);
   if (chance * 1000 > Random(1000)) {
     FEncounterSum = 0;

@@ -26,10 +26,6 @@ class TQelgParty : public TQelgCharacter, public TQelgPartyLink {
   // The hero's place on the screen, from its left and top edges, in 1/16 pixel.
   static constexpr int32_t kHomePanX = 2304;
   static constexpr int32_t kHomePanY = 1792;
-  static constexpr int32_t kVehicleNone = 0;
-  static constexpr int32_t kVehicleBoat = 1;
-  static constexpr int32_t kVehicleShip = 2;
-  static constexpr int32_t kVehicleAirship = 3;
 
   TQelgParty();
   TQelgParty(const TQelgParty&) = delete;

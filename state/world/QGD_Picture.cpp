@@ -15,12 +15,12 @@ constexpr int32_t kWaveLength = 32;
 constexpr int32_t kWaveStep = 8;
 
 // The centre on the board.
-int32_t BoardPlace(double Position, int32_t Shake) {
-  return HoldNearBoard(int64_t{RoundToInt(Position)} + Shake);
+int32_t boardPlace(double position, int32_t shake) {
+  return HoldNearBoard(int64_t{RoundToInt(position)} + shake);
 }
 
-uint8_t ByteAngle(double Angle) {
-  return static_cast<uint8_t>(RoundToInt(Angle) % 256);
+uint8_t byteAngle(double angle) {
+  return static_cast<uint8_t>(RoundToInt(angle) % 256);
 }
 
 }  // namespace
@@ -234,16 +234,16 @@ void TQelgPictureItem::Draw(TCaldraBoard& Board) {
                                 GameScreen->GetFlashLevel(), true);
   // Transparency above 100 draws nothing rather than a negative weight.
   FSheet.FOpacity = std::clamp(RoundToInt(255 - FTransparency * 255 / 100), 0, 255);
-  const int32_t x = BoardPlace(FX, GameScreen->FShakeX);
-  const int32_t y = BoardPlace(FY, GameScreen->FShakeY);
+  const int32_t x = boardPlace(FX, GameScreen->FShakeX);
+  const int32_t y = boardPlace(FY, GameScreen->FShakeY);
   const int32_t halfWidth = FSheet.FWidth / 2, halfHeight = FSheet.FHeight / 2;
   const double zoom = FZoom / 100;
   const TRect source = FSheet.GetBounds();
-  const bool turned = FEffect == kEffectRotation || ByteAngle(FAngle) != 0;
+  const bool turned = FEffect == kEffectRotation || byteAngle(FAngle) != 0;
   if (FEffect == kEffectNone && !turned) {
     Board.DrawZoomed(x, y, FSheet, source, halfWidth, halfHeight, zoom);
   } else if (FEffect == kEffectNone || FEffect == kEffectRotation) {
-    Board.DrawRotated(x, y, FSheet, source, halfWidth, halfHeight, ByteAngle(FAngle), zoom);
+    Board.DrawRotated(x, y, FSheet, source, halfWidth, halfHeight, byteAngle(FAngle), zoom);
   } else if (FEffect == kEffectWave) {
     Board.DrawWaved(x, y, FSheet, source, halfWidth, halfHeight, RoundToInt(FPower * 4),
                     kWaveLength, static_cast<uint8_t>(FWavePhase), zoom);

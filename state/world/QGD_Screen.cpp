@@ -18,13 +18,8 @@ constexpr int32_t kFlakeSize = 2;
 constexpr int32_t kRainLife = 12;
 constexpr int32_t kSnowLife = 30;
 
-// Keeps a scroll inside 0 .. Size - 1 whatever the amount.
-int32_t Wrap(int64_t Value, int32_t Size) {
-  return static_cast<int32_t>(((Value % Size) + Size) % Size);
-}
-
-bool TargetExists(int32_t Target) {
-  return GameAnimationTargets && GameAnimationTargets->HasTarget(Target);
+bool targetExists(int32_t target) {
+  return GameAnimationTargets && GameAnimationTargets->HasTarget(target);
 }
 
 }  // namespace
@@ -130,8 +125,8 @@ void TQelgScreen::LoadFromStream(TStream& Stream) {
   // The particle count and the opacity follow the strength, and everything drawn on the map
   // adds the offsets: a damaged save must not take them out of their ranges.
   FWeatherStrength = std::clamp(FWeatherStrength, 0, kMaxWeatherStrength);
-  FWeatherX = Wrap(FWeatherX, kScrollWidth);
-  FWeatherY = Wrap(FWeatherY, kScrollHeight);
+  FWeatherX = WrapInt(FWeatherX, kScrollWidth);
+  FWeatherY = WrapInt(FWeatherY, kScrollHeight);
   FShakeX = HoldNearBoard(FShakeX);
   FShakeY = 0;
   if (!FAnimationPlaying) return;
@@ -193,7 +188,7 @@ void TQelgScreen::SetWeather(int32_t Weather, int32_t Strength) {
 
 void TQelgScreen::ShowAnimation(int32_t AnimationId, int32_t Target, bool WholeScreen) {
   TQelAnimationItem& animation = DbAnimation->GetByID(AnimationId);
-  if (!TargetExists(Target)) throw std::runtime_error("Invalid Event!");
+  if (!targetExists(Target)) throw std::runtime_error("Invalid Event!");
   FAnimationId = AnimationId;
   FAnimationTarget = Target;
   FAnimationCounter = 0;
@@ -249,7 +244,7 @@ void TQelgScreen::UpdateAnimation() {
   if (!FAnimationPlaying) return;
   ++FAnimationCounter;
   // A target rebuilt away with its map, or an animation gone from the database, ends it.
-  if (FAnimationCounter >= 2 * AnimationFrames() || !TargetExists(FAnimationTarget)) {
+  if (FAnimationCounter >= 2 * AnimationFrames() || !targetExists(FAnimationTarget)) {
     FAnimationPlaying = false;
     return;
   }
@@ -324,7 +319,7 @@ void TQelgScreen::DrawAnimation(TCaldraBoard& Board) {
     FAnimation.DrawFrame(Board, 160 + FShakeX, 120 + FShakeY, n);
     return;
   }
-  if (!TargetExists(FAnimationTarget)) {
+  if (!targetExists(FAnimationTarget)) {
     FAnimationPlaying = false;
     return;
   }
@@ -335,14 +330,14 @@ void TQelgScreen::DrawAnimation(TCaldraBoard& Board) {
 }
 
 void TQelgScreen::ShiftWeatherUp(int32_t Amount) {
-  FWeatherY = Wrap(int64_t{FWeatherY} - Amount, kScrollHeight);
+  FWeatherY = WrapInt(int64_t{FWeatherY} - Amount, kScrollHeight);
 }
 void TQelgScreen::ShiftWeatherDown(int32_t Amount) {
-  FWeatherY = Wrap(int64_t{FWeatherY} + Amount, kScrollHeight);
+  FWeatherY = WrapInt(int64_t{FWeatherY} + Amount, kScrollHeight);
 }
 void TQelgScreen::ShiftWeatherLeft(int32_t Amount) {
-  FWeatherX = Wrap(int64_t{FWeatherX} - Amount, kScrollWidth);
+  FWeatherX = WrapInt(int64_t{FWeatherX} - Amount, kScrollWidth);
 }
 void TQelgScreen::ShiftWeatherRight(int32_t Amount) {
-  FWeatherX = Wrap(int64_t{FWeatherX} + Amount, kScrollWidth);
+  FWeatherX = WrapInt(int64_t{FWeatherX} + Amount, kScrollWidth);
 }

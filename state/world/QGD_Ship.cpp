@@ -35,7 +35,7 @@ int32_t upperPass(int32_t tile) {
 }  // namespace
 
 TQelgShip::TQelgShip(int32_t Kind) : TQelgCharacter(0), FKind(Kind) {
-  if (FKind < kBoat || FKind > kAirship) AssertionFailure("QGD_Ship", __LINE__);
+  if (FKind < kVehicleBoat || FKind > kVehicleAirship) AssertionFailure("QGD_Ship", __LINE__);
   Clear();
 }
 
@@ -68,10 +68,10 @@ void TQelgShip::Clear() {
   if (MapTree && MapTree->FStartPosition) {
     const TQelMapStartPosition& start = *MapTree->FStartPosition;
     switch (FKind) {
-      case kBoat:
+      case kVehicleBoat:
         SetPosition(start.FBoatMap, start.FBoatX, start.FBoatY);
         break;
-      case kShip:
+      case kVehicleShip:
         SetPosition(start.FShipMap, start.FShipX, start.FShipY);
         break;
       default:
@@ -79,7 +79,7 @@ void TQelgShip::Clear() {
         break;
     }
   }
-  FSpeed = FKind == kAirship ? 5 : 4;
+  FSpeed = FKind == kVehicleAirship ? 5 : 4;
   FaceLeft();
   FRiseCounter = FLandCounter = 0;
   FGraphicName.clear();
@@ -96,11 +96,11 @@ void TQelgShip::LoadFromStream(TStream& stream) {
 
 std::string TQelgShip::DatabaseGraphicName() const {
   switch (FKind) {
-    case kBoat:
+    case kVehicleBoat:
       return DbSystem->FBoatName;
-    case kShip:
+    case kVehicleShip:
       return DbSystem->FShipName;
-    case kAirship:
+    case kVehicleAirship:
       return DbSystem->FAirshipName;
     default:
       return {};
@@ -109,11 +109,11 @@ std::string TQelgShip::DatabaseGraphicName() const {
 
 int32_t TQelgShip::DatabaseGraphicIndex() const {
   switch (FKind) {
-    case kBoat:
+    case kVehicleBoat:
       return DbSystem->FBoatIndex;
-    case kShip:
+    case kVehicleShip:
       return DbSystem->FShipIndex;
-    case kAirship:
+    case kVehicleAirship:
       return DbSystem->FAirshipIndex;
     default:
       return 0;
@@ -152,9 +152,9 @@ void TQelgShip::FaceLeft() {
 
 TQelMusic& TQelgShip::GetMusic() const {
   switch (FKind) {
-    case kBoat:
+    case kVehicleBoat:
       return GameSystem->GetVehicle1Music();
-    case kShip:
+    case kVehicleShip:
       return GameSystem->GetVehicle2Music();
     default:
       return GameSystem->GetVehicle3Music();
@@ -191,11 +191,11 @@ bool TQelgShip::TerrainLets(int32_t X, int32_t Y) const {
   const TQelGroundItem* terrain = DbGround->Find(GameMap->FChipset->TerrainOfTile(tile));
   if (!terrain) return false;
   switch (FKind) {
-    case kBoat:
+    case kVehicleBoat:
       return terrain->FBoatPass != 0;
-    case kShip:
+    case kVehicleShip:
       return terrain->FShipPass != 0;
-    case kAirship:
+    case kVehicleAirship:
       return terrain->FAirshipPass != 0;
     default:
       return false;
@@ -214,7 +214,7 @@ bool TQelgShip::CanMove(int32_t, int32_t, int32_t ToX, int32_t ToY) {
   if (FThroughNow) return true;
   ToX = GameMap->WrapX(ToX);
   ToY = GameMap->WrapY(ToY);
-  if (FKind != kAirship) {
+  if (FKind != kVehicleAirship) {
     const int32_t count = GameMap->GetCharacterCount();
     for (int32_t i = 0; i < count; ++i) {
       TQelgCharacter* other = GameMap->GetCharacter(i);
@@ -224,7 +224,7 @@ bool TQelgShip::CanMove(int32_t, int32_t, int32_t ToX, int32_t ToY) {
     }
   }
   if (!TerrainLets(ToX, ToY)) return false;
-  return FKind == kAirship || DeckLets(ToX, ToY);
+  return FKind == kVehicleAirship || DeckLets(ToX, ToY);
 }
 
 void TQelgShip::UpdateSelf() {
@@ -232,7 +232,7 @@ void TQelgShip::UpdateSelf() {
 }
 
 void TQelgShip::UpdateAnimation() {
-  if (FKind == kAirship && !FFlying) {
+  if (FKind == kVehicleAirship && !FFlying) {
     FFrame = 1;
     FAnimationCount = 0;
     return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/QD_Music.h"
+#include "state/world/CharacterNumbers.h"
 #include "state/world/QGD_Character.h"
 
 // A vehicle on the map: the boat, the ship or the airship. It stands where it was left, on
@@ -12,14 +13,11 @@
 // the rise and landing with the shadow under it.
 class TQelgShip : public TQelgCharacter {
  public:
-  static constexpr int32_t kBoat = 1;
-  static constexpr int32_t kShip = 2;
-  static constexpr int32_t kAirship = 3;
   // The airship's rise and landing count down from this by kAltitudeStep a frame.
   static constexpr int32_t kAltitudeFull = 256;
   static constexpr int32_t kAltitudeStep = 8;
 
-  // Kind 1 boat, 2 ship, 3 airship.
+  // Kind kVehicleBoat, kVehicleShip or kVehicleAirship.
   explicit TQelgShip(int32_t Kind);
   TQelgShip(const TQelgShip&) = delete;
   TQelgShip& operator=(const TQelgShip&) = delete;

@@ -100,16 +100,16 @@ void TQelgTeleport::RemoveTarget(int32_t MapId) {
 
 namespace {
 
-bool PartyFlying() {
+bool partyFlying() {
   return GamePartyLink && GamePartyLink->PartyCharacter().FFlying;
 }
 
 }  // namespace
 
 bool CanTeleportNow() {
-  return GameSystem->FTeleportAllowed && GameTeleport->Count() > 1 && !PartyFlying();
+  return GameSystem->FTeleportAllowed && GameTeleport->Count() > 1 && !partyFlying();
 }
 
 bool CanEscapeNow() {
-  return GameSystem->FEscapeAllowed && GameTeleport->GetEscapeTarget().FMapId > 0 && !PartyFlying();
+  return GameSystem->FEscapeAllowed && GameTeleport->GetEscapeTarget().FMapId > 0 && !partyFlying();
 }

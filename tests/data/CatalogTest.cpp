@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
+std::vector<uint8_t> hex(const std::string& text) {
   std::istringstream in(text);
   std::vector<uint8_t> bytes;
   for (unsigned value; in >> std::hex >> value;) bytes.push_back(static_cast<uint8_t>(value));
@@ -14,15 +14,15 @@ std::vector<uint8_t> Hex(const std::string& text) {
 }
 
 template <class T>
-std::vector<uint8_t> Saved(T& object) {
+std::vector<uint8_t> saved(T& object) {
   TMemoryStream out;
   object.SaveToStream(out);
   return out.Bytes();
 }
 
 template <class T>
-void Load(T& object, const std::string& hex) {
-  TMemoryStream in(Hex(hex));
+void load(T& object, const std::string& bytes) {
+  TMemoryStream in(hex(bytes));
   object.LoadFromStream(in);
 }
 
@@ -111,14 +111,14 @@ class TPlain : public TCatalogItem {
 
 using TPlainList = TCatalogOf<TPlain>;
 
-std::vector<int32_t> Ids(const TCatalog& list) {
+std::vector<int32_t> ids(const TCatalog& list) {
   std::vector<int32_t> ids;
   for (const auto& item : list.FItems) ids.push_back(item->FID);
   return ids;
 }
 
 // Items named after their ids.
-void Fill(TPlainList& list, std::initializer_list<int32_t> ids) {
+void fill(TPlainList& list, std::initializer_list<int32_t> ids) {
   for (int32_t id : ids) list.GetOrAdd(id)->FName = "n" + std::to_string(id);
 }
 
@@ -129,7 +129,7 @@ TEST(CatalogRecord, WritesTheTownExample) {
   town.FName = "Town";
   town.level = 80;
   town.rate = 0.5;
-  EXPECT_EQ(Saved(town), Hex("01 04 54 6F 77 6E 03 01 50 00"));
+  EXPECT_EQ(saved(town), hex("01 04 54 6F 77 6E 03 01 50 00"));
 }
 
 TEST(CatalogRecord, WritesOrLeavesOutEachValueByItsDefault) {
@@ -148,14 +148,14 @@ TEST(CatalogRecord, WritesOrLeavesOutEachValueByItsDefault) {
   for (const auto& c : cases) {
     TTown town(0);
     c.set(town);
-    EXPECT_EQ(Saved(town), Hex(c.bytes)) << c.bytes;
+    EXPECT_EQ(saved(town), hex(c.bytes)) << c.bytes;
   }
 }
 
 TEST(CatalogRecord, AlwaysWritesBlocksListsRecordsAndNonOmittableStrings) {
   TKeeper keeper;
   keeper.town.level = 100;
-  EXPECT_EQ(Saved(keeper), Hex("02 00 06 03 00 00 00 07 00 0C 01 00 0D 01 00 00"));
+  EXPECT_EQ(saved(keeper), hex("02 00 06 03 00 00 00 07 00 0C 01 00 0D 01 00 00"));
 }
 
 TEST(CatalogRecord, NestsASubRecordAndListByTheirByteCount) {
@@ -166,7 +166,7 @@ TEST(CatalogRecord, NestsASubRecordAndListByTheirByteCount) {
   keeper.town.FName = "Town";
   keeper.town.level = 80;
   keeper.towns.GetOrAdd(3)->level = 100;
-  EXPECT_EQ(Saved(keeper), Hex("02 01 41 06 03 01 02 03 07 02 09 08 "
+  EXPECT_EQ(saved(keeper), hex("02 01 41 06 03 01 02 03 07 02 09 08 "
                                "0C 0A 01 04 54 6F 77 6E 03 01 50 00 "
                                "0D 03 01 03 00 00"));
 }
@@ -184,7 +184,7 @@ TEST(CatalogRecord, BlockWithACountWritesNoMoreThanItHolds) {
   for (const auto& [size, bytes] : cases) {
     TScript script;
     script.size = size;
-    EXPECT_EQ(Saved(script), Hex(bytes)) << size;
+    EXPECT_EQ(saved(script), hex(bytes)) << size;
   }
 }
 
@@ -196,9 +196,9 @@ TEST(CatalogRecord, DescribeFieldCanLeaveAChunkOutOnWritingOnly) {
     int32_t value = 0;
   };
   TReadOnlyField record;
-  Load(record, "01 01 05 00");
+  load(record, "01 01 05 00");
   EXPECT_EQ(record.value, 5);
-  EXPECT_EQ(Saved(record), Hex("00"));
+  EXPECT_EQ(saved(record), hex("00"));
 }
 
 // ---- records: reading ----
@@ -230,7 +230,7 @@ TEST(CatalogRecord, ReadsChunksByTheirLength) {
     town.FName = "old";
     town.level = town.flag = 99;
     town.rate = 99;
-    Load(town, c.bytes);
+    load(town, c.bytes);
     EXPECT_EQ(town.FName, c.name) << c.bytes;
     EXPECT_EQ(town.level, c.level) << c.bytes;
     EXPECT_EQ(town.flag, c.flag) << c.bytes;
@@ -240,23 +240,23 @@ TEST(CatalogRecord, ReadsChunksByTheirLength) {
 
 TEST(CatalogRecord, ReadsAlwaysWrittenKinds) {
   TKeeper keeper;
-  Load(keeper, "06 03 0A 0B 0C 07 03 01 02 03 0C 04 03 01 09 00 0D 03 01 02 00 00");
+  load(keeper, "06 03 0A 0B 0C 07 03 01 02 03 0C 04 03 01 09 00 0D 03 01 02 00 00");
   EXPECT_EQ(keeper.fixed, (std::array<uint8_t, 3>{10, 11, 12}));
   EXPECT_EQ(keeper.block, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(keeper.town.level, 9);
-  EXPECT_EQ(Ids(keeper.towns), std::vector<int32_t>{2});
+  EXPECT_EQ(ids(keeper.towns), std::vector<int32_t>{2});
 
-  Load(keeper, "06 02 0A 0B 07 00 00");  // a fixed field of another size keeps its Clear value
+  load(keeper, "06 02 0A 0B 07 00 00");  // a fixed field of another size keeps its Clear value
   EXPECT_EQ(keeper.fixed, (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_TRUE(keeper.block.empty());
 }
 
 TEST(CatalogRecord, SubRecordReadingLessOrMoreThanItsChunkLeavesTheNextChunkIntact) {
   TKeeper keeper;
-  Load(keeper, "0C 03 00 AA BB 02 01 41 00");  // the sub-record ends early
+  load(keeper, "0C 03 00 AA BB 02 01 41 00");  // the sub-record ends early
   EXPECT_EQ(keeper.note, "A");
   // The sub-record of length 0 reads on past its chunk; the next chunk still starts right after.
-  Load(keeper, "0C 00 02 01 42 00");
+  load(keeper, "0C 00 02 01 42 00");
   EXPECT_EQ(keeper.note, "B");
   EXPECT_EQ(keeper.town.level, 7);
 }
@@ -273,7 +273,7 @@ TEST(CatalogRecord, MalformedInputRaisesReadError) {
   };
   for (const char* bytes : cases) {
     TKeeper keeper;
-    EXPECT_THROW(Load(keeper.town, bytes), EReadError) << bytes;
+    EXPECT_THROW(load(keeper.town, bytes), EReadError) << bytes;
   }
   const char* keeperCases[] = {
       "07 87 FF FF FF 7F",  // block length far beyond the input
@@ -282,13 +282,13 @@ TEST(CatalogRecord, MalformedInputRaisesReadError) {
   };
   for (const char* bytes : keeperCases) {
     TKeeper keeper;
-    EXPECT_THROW(Load(keeper, bytes), EReadError) << bytes;
+    EXPECT_THROW(load(keeper, bytes), EReadError) << bytes;
   }
 }
 
 TEST(CatalogRecord, KeepsWhatItReadBeforeAnError) {
   TTown town(0);
-  EXPECT_THROW(Load(town, "03 01 09 01 05 41"), EReadError);
+  EXPECT_THROW(load(town, "03 01 09 01 05 41"), EReadError);
   EXPECT_EQ(town.level, 9);
 }
 
@@ -339,20 +339,20 @@ TEST(CatalogList, WritesCountThenIdAndRecordPairs) {
   TPlainList list;
   list.GetOrAdd(3);
   list.GetOrAdd(1);
-  EXPECT_EQ(Saved(list), Hex("02 01 00 03 00"));
+  EXPECT_EQ(saved(list), hex("02 01 00 03 00"));
 }
 
 TEST(CatalogList, ReadsIdsInAnyOrderIntoAscendingOrder) {
   TPlainList list;
-  Fill(list, {7});
-  Load(list, "02 03 00 01 00");
-  EXPECT_EQ(Ids(list), (std::vector<int32_t>{1, 3}));
+  fill(list, {7});
+  load(list, "02 03 00 01 00");
+  EXPECT_EQ(ids(list), (std::vector<int32_t>{1, 3}));
 }
 
 TEST(CatalogList, ARepeatedIdReloadsTheSameItem) {
   TPlainList list;
-  Load(list, "03 01 01 01 41 00 02 00 01 00");
-  EXPECT_EQ(Ids(list), (std::vector<int32_t>{1, 2}));
+  load(list, "03 01 01 01 41 00 02 00 01 00");
+  EXPECT_EQ(ids(list), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(list.Find(1)->FName, "");
 }
 
@@ -366,22 +366,22 @@ TEST(CatalogList, MalformedInputRaisesAndLeavesTheListEmpty) {
   };
   for (const char* bytes : cases) {
     TPlainList list;
-    Fill(list, {1, 2});
-    EXPECT_THROW(Load(list, bytes), EReadError) << bytes;
+    fill(list, {1, 2});
+    EXPECT_THROW(load(list, bytes), EReadError) << bytes;
     EXPECT_EQ(list.Count(), 0) << bytes;
   }
 }
 
 TEST(CatalogList, GetOrAddKeepsIdsAscendingAndReturnsExistingItems) {
   TPlainList list;
-  Fill(list, {2, 5});
+  fill(list, {2, 5});
   TPlain* five = list.Find(5);
   EXPECT_EQ(list.GetOrAdd(5), five);
   list.GetOrAdd(3);
   list.GetOrAdd(0);
   list.GetOrAdd(-4);
   list.GetOrAdd(9);
-  EXPECT_EQ(Ids(list), (std::vector<int32_t>{-4, 0, 2, 3, 5, 9}));
+  EXPECT_EQ(ids(list), (std::vector<int32_t>{-4, 0, 2, 3, 5, 9}));
   EXPECT_EQ(list.Find(5), five);
 }
 
@@ -397,7 +397,7 @@ TEST(CatalogList, FindGivesTheItemWithThatIdOrNone) {
   };
   for (const auto& c : cases) {
     TPlainList list;
-    Fill(list, c.ids);
+    fill(list, c.ids);
     TPlain* item = list.Find(c.find);
     EXPECT_EQ(item != nullptr, c.found) << c.find;
     if (item) {
@@ -410,20 +410,20 @@ TEST(CatalogList, AddNewTakesTheIdAboveTheLast) {
   TPlainList empty;
   EXPECT_EQ(empty.AddNew()->FID, 1);
   TPlainList list;
-  Fill(list, {1, 5});
+  fill(list, {1, 5});
   EXPECT_EQ(list.AddNew()->FID, 6);
-  EXPECT_EQ(Ids(list), (std::vector<int32_t>{1, 5, 6}));
+  EXPECT_EQ(ids(list), (std::vector<int32_t>{1, 5, 6}));
 }
 
 TEST(CatalogList, DeleteRenumbersTheItemsAfterIt) {
   TPlainList list;
-  Fill(list, {1, 2, 3, 4});
+  fill(list, {1, 2, 3, 4});
   list.Delete(2);
-  EXPECT_EQ(Ids(list), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(ids(list), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(list.Find(2)->FName, "n3");
   EXPECT_EQ(list.Find(3)->FName, "n4");
   list.Delete(9);
-  EXPECT_EQ(Ids(list), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(ids(list), (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST(CatalogList, DeleteRenumbersThroughSetID) {
@@ -445,7 +445,7 @@ TEST(CatalogList, DeleteRenumbersThroughSetID) {
 
 TEST(CatalogList, ItemAtGivesNoneBeyondTheEndAndRaisesBelowZero) {
   TPlainList list;
-  Fill(list, {4, 8});
+  fill(list, {4, 8});
   EXPECT_EQ(list.ItemAt(1)->FID, 8);
   EXPECT_EQ(list.ItemAt(2), nullptr);
   EXPECT_THROW(list.ItemAt(-1), EListError);
@@ -453,10 +453,10 @@ TEST(CatalogList, ItemAtGivesNoneBeyondTheEndAndRaisesBelowZero) {
 
 TEST(CatalogList, LoadItemAndSaveItemWorkOnAnIndex) {
   TPlainList list;
-  Fill(list, {4, 8});
+  fill(list, {4, 8});
   TMemoryStream out;
   list.SaveItem(1, out);
-  EXPECT_EQ(out.Bytes(), Hex("01 02 6E 38 00"));
+  EXPECT_EQ(out.Bytes(), hex("01 02 6E 38 00"));
   out.SetPosition(0);
   list.LoadItem(0, out);
   EXPECT_EQ(list.ItemAt(0)->FName, "n8");
@@ -467,15 +467,15 @@ TEST(CatalogList, LoadItemAndSaveItemWorkOnAnIndex) {
 
 TEST(CatalogList, AssignCopiesEveryItem) {
   TPlainList source;
-  Fill(source, {2, 6});
+  fill(source, {2, 6});
   TCatalogOf<TTown> towns;
   towns.GetOrAdd(1)->level = 3;
   towns.Assign(source);
-  EXPECT_EQ(Ids(towns), (std::vector<int32_t>{2, 6}));
+  EXPECT_EQ(ids(towns), (std::vector<int32_t>{2, 6}));
   EXPECT_EQ(towns.Find(6)->FName, "n6");
   EXPECT_EQ(towns.Find(6)->level, 7);
   source.Assign(source);
-  EXPECT_EQ(Ids(source), (std::vector<int32_t>{2, 6}));
+  EXPECT_EQ(ids(source), (std::vector<int32_t>{2, 6}));
 }
 
 TEST(CatalogList, MakesItemsThroughItsFactory) {
@@ -485,8 +485,71 @@ TEST(CatalogList, MakesItemsThroughItsFactory) {
     int tag;
   };
   TCatalogOf<TOwned> list([](int32_t id) { return std::make_unique<TOwned>(id, 42); });
-  Load(list, "01 05 00");
+  load(list, "01 05 00");
   EXPECT_EQ(list.Find(5)->tag, 42);
+}
+
+// A visit that reads on to the end of the stream: the run resumes at the next chunk all the same.
+TEST(ForEachChunk, VisitsEachChunkAndResumesAtTheNextWhateverTheVisitRead) {
+  struct Case {
+    const char* name;
+    TChunkRunEnd end;
+    const char* bytes;
+    int32_t stopAt;  // the id whose visit answers stop; -1 for none
+    std::vector<int32_t> visited;
+    bool whole;
+    int64_t endsAt;
+  };
+  const Case cases[] = {
+      {"a record ends at its 0 id",
+       TChunkRunEnd::kZeroId,
+       "01 02 AA BB 03 00 00 7F",
+       -1,
+       {1, 3},
+       true,
+       7},
+      {"file sections run to the end, an id 0 among them",
+       TChunkRunEnd::kStreamEnd,
+       "0B 01 AA 00 00 0C 00",
+       -1,
+       {11, 0, 12},
+       true,
+       7},
+      {"a stop leaves the stream at the next chunk",
+       TChunkRunEnd::kStreamEnd,
+       "0B 01 AA 0C 02 BB CC 0D 00",
+       12,
+       {11, 12},
+       false,
+       7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream stream(hex(c.bytes));
+    std::vector<int32_t> visited;
+    const bool whole = ForEachChunk(stream, c.end, [&](int32_t id, int32_t) {
+      visited.push_back(id);
+      std::vector<uint8_t> rest(static_cast<size_t>(stream.Remaining()));
+      stream.ReadBuffer(rest.data(), static_cast<int64_t>(rest.size()));
+      return id != c.stopAt;
+    });
+    EXPECT_EQ(visited, c.visited);
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(stream.Position(), c.endsAt);
+  }
+}
+
+TEST(ForEachChunk, ALengthPastTheEndOrAMissingEndRaisesReadError) {
+  const std::pair<TChunkRunEnd, const char*> cases[] = {
+      {TChunkRunEnd::kStreamEnd, "0B 05 AA"},
+      {TChunkRunEnd::kZeroId, "01 01 AA"},
+      {TChunkRunEnd::kStreamEnd, "0B"},
+  };
+  for (const auto& [end, bytes] : cases) {
+    TMemoryStream stream(hex(bytes));
+    EXPECT_THROW(ForEachChunk(stream, end, [](int32_t, int32_t) { return true; }), EReadError)
+        << bytes;
+  }
 }
 
 }  // namespace

@@ -8,17 +8,6 @@
 
 namespace {
 
-TEST(ClampInt, ClampsAndAnswersABoundWhenTheyCross) {
-  struct Case {
-    int value, lo, hi, expected;
-  } cases[] = {
-      {3, 0, 9, 3},   {-1, 0, 9, 0},  {10, 0, 9, 9},          {0, 0, 9, 0},          {9, 0, 9, 9},
-      {7, 10, 5, 10}, {12, 10, 5, 5}, {INT32_MIN, -5, 5, -5}, {INT32_MAX, -5, 5, 5},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ClampInt(c.value, c.lo, c.hi), c.expected) << c.value << " " << c.lo << " " << c.hi;
-}
-
 TEST(IsLatinLetter, OnlyAsciiLetters) {
   for (int byte = 0; byte < 256; ++byte) {
     const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');

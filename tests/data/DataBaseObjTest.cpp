@@ -5,14 +5,16 @@
 #include <functional>
 #include <map>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/FileHeaders.h"
 #include "data/StreamUtils.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
-using fixtures::appendSection;
-using fixtures::databaseHeader;
+using builder::appendSection;
+using builder::databaseHeader;
 using fixtures::hexBytes;
 
 void load(TQelDataBase& database, const std::vector<uint8_t>& file) {
@@ -137,7 +139,7 @@ TEST(DataBase, ATruncatedSectionRaisesAndEmptiesItsTable) {
 // the whole file and the header alone still load.
 TEST(DataBase, AFileThatEndsBeforeItsLastSectionIsRefused) {
   TQelDataBase source;
-  fixtures::sampleDatabase(source);
+  builder::sampleDatabase(source);
   std::vector<uint8_t> file = databaseHeader();
   std::vector<size_t> ends;
   for (const auto& section : source.Sections()) {
@@ -156,7 +158,7 @@ TEST(DataBase, AFileThatEndsBeforeItsLastSectionIsRefused) {
   }
   TQelDataBase database;
   EXPECT_NO_THROW(load(database, file));
-  EXPECT_EQ(DbCommonEvent->Count(), fixtures::DatabaseSize().commonEvents);
+  EXPECT_EQ(DbCommonEvent->Count(), builder::DatabaseSize().commonEvents);
   EXPECT_NO_THROW(load(database, databaseHeader()));
 }
 
@@ -192,8 +194,8 @@ TEST(DataBase, BuilderDatabaseLoadsBackEqual) {
   std::map<int32_t, std::vector<uint8_t>> expected;
   {
     TQelDataBase source;
-    fixtures::sampleDatabase(source);
-    fixtures::writeDatabase(game, source);
+    builder::sampleDatabase(source);
+    builder::writeDatabase(game, source);
     expected = sectionBytes(source);
   }
   TQelDataBase database;

@@ -4,14 +4,15 @@
 
 #include <functional>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/FileHeaders.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "data/ResourceFile.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -25,20 +26,20 @@ struct DataFile {
 
 Bytes wholeDatabase() {
   TQelDataBase database;
-  fixtures::sampleDatabase(database);
-  return fixtures::databaseBytes(database);
+  builder::sampleDatabase(database);
+  return builder::databaseBytes(database);
 }
 
 Bytes mapTree() {
   TQelMapTree tree;
   tree.GetOrAdd(1);
-  return fixtures::mapTreeFileBytes(tree);
+  return builder::mapTreeFileBytes(tree);
 }
 
 Bytes map() {
   TQelMap map(1);
   map.Clear();
-  return fixtures::mapFileBytes(map);
+  return builder::mapFileBytes(map);
 }
 
 const DataFile kFiles[] = {

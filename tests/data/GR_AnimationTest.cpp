@@ -7,23 +7,25 @@
 #include <climits>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/EffectsBuilder.h"
 #include "data/ResourceFile.h"
 #include "platform/GamePath.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/EffectsBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
 
-using fixtures::addAnimation;
-using fixtures::addCell;
-using fixtures::addTiming;
+using builder::addAnimation;
+using builder::addCell;
+using builder::addTiming;
 using Timing = TQelAnimationTimingItem;
 
 class AnimationGraphic : public ::testing::Test {
  protected:
-  AnimationGraphic() { fixtures::writeEffectPictures(game); }
+  AnimationGraphic() { builder::writeEffectPictures(game); }
 
   // The colour the board shows for an index of the burst picture.
   uint16_t burstColour(uint8_t index) const { return graphic.FSheet.FColors[index]; }
@@ -150,8 +152,8 @@ TEST_F(AnimationGraphic, ACellShowsItsPictureCentredOnTheOriginPlusItsOffset) {
   board.SetSize(200, 200);
   graphic.DrawFrame(board, 100, 100, 0);
   // Picture 7 is the area at (192, 96): its own centre marker lands on the cell's centre.
-  EXPECT_EQ(board.ScanLine(95)[110], burstColour(fixtures::kBurstMarker + 7));
-  EXPECT_NE(board.ScanLine(95)[111], burstColour(fixtures::kBurstMarker + 7));
+  EXPECT_EQ(board.ScanLine(95)[110], burstColour(builder::kBurstMarker + 7));
+  EXPECT_NE(board.ScanLine(95)[111], burstColour(builder::kBurstMarker + 7));
 }
 
 TEST_F(AnimationGraphic, ZoomScalesTheCellAboutItsCentre) {
@@ -234,10 +236,10 @@ TEST_F(AnimationGraphic, RecordsFarOutOfRangeOverflowNothing) {
 }
 
 TEST_F(AnimationGraphic, TheImageIsLoadedOnceByNameAndAMissingOneRaises) {
-  graphic.LoadGraphic(fixtures::kBurstName);
+  graphic.LoadGraphic(builder::kBurstName);
   ASSERT_EQ(graphic.FSheet.FWidth, 480);
   graphic.FSheet.ScanLine(0)[0] = 77;
-  graphic.LoadGraphic(fixtures::kBurstName);
+  graphic.LoadGraphic(builder::kBurstName);
   EXPECT_EQ(graphic.FSheet.ScanLine(0)[0], 77) << "not loaded again";
   EXPECT_NE(fixtures::raisedMessage([&] { graphic.LoadGraphic("Missing"); }), "");
   graphic.Reset();
@@ -260,7 +262,7 @@ TEST_F(AnimationGraphic, AFrameOverATargetMatchesThePictureCheckedByEye) {
   graphic.SetAnimation(&animation, false);
   TCaldraBoard board;
   board.SetSize(160, 120);
-  fixtures::paintField(board);
+  builder::paintField(board);
   board.FillRect(Bounds(70, 52, 20, 30), CaldraRgb(60, 60, 160));  // the target
   board.FillRect(Bounds(74, 40, 12, 12), CaldraRgb(240, 200, 160));
   graphic.DrawFrame(board, 80, 70, 2);

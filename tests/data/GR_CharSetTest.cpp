@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(CharSetGraphicTest, FreeUnusedKeepsSheetsInUseAndNineteenOthers) {
 class CharSetLoadTest : public ::testing::Test {
  protected:
   CharSetLoadTest() {
-    game.writeFile("CharSet\\Hero.png", fixtures::encodePng(fixtures::makeCharSetPicture()));
+    game.writeFile("CharSet\\Hero.png", builder::encodePng(builder::makeCharSetPicture()));
   }
   fixtures::GameBuilder game;
   TQelCharSetGraphic cache;
@@ -70,7 +70,7 @@ TEST_F(CharSetLoadTest, NamesMatchWithoutRegardToCase) {
   EXPECT_TRUE(cache.FEntries[0].Used);
   EXPECT_EQ(cache.IndexOf("hero"), 0);
   EXPECT_EQ(cache.IndexOf("Heroine"), -1);
-  const Bitmap picture = fixtures::makeCharSetPicture();
+  const Bitmap picture = builder::makeCharSetPicture();
   EXPECT_EQ(cache.GetSheet(0).ScanLine(40)[30], picture.row(40)[30]);
 }
 
@@ -98,7 +98,7 @@ class CharSetDrawTest : public ::testing::Test {
  protected:
   CharSetDrawTest() {
     addEntry(cache, "Noise", true);
-    cache.GetSheet(0).LoadFromBitmap(fixtures::makeNoisePicture(288, 256), {0, 0});
+    cache.GetSheet(0).LoadFromBitmap(builder::makeNoisePicture(288, 256), {0, 0});
     board.SetSize(100, 120);
     expected.SetSize(100, 120);
   }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ struct Blit {
 class ChipSetGraphicTest : public ::testing::Test {
  protected:
   ChipSetGraphicTest() {
-    noise = fixtures::makeNoisePicture(480, 256);
+    noise = builder::makeNoisePicture(480, 256);
     // Lower tile 1 (pixels 208, 0) is all colour 0.
     for (int y = 0; y < 16; ++y)
       for (int x = 208; x < 224; ++x) noise.row(y)[x] = 0;
-    game.writeFile("ChipSet\\Noise.png", fixtures::encodePng(noise));
+    game.writeFile("ChipSet\\Noise.png", builder::encodePng(noise));
     record.FImageName = "Noise";
     graphic.SetChipSet(&record);
     board.SetSize(48, 48);
@@ -169,7 +169,7 @@ TEST_F(ChipSetGraphicTest, FlagsFollowThePicture) {
   holes.row(70)[40] = 0;
   holes.row(100)[70] = 0;
   holes.row(20)[300] = 0;  // upper tile 6 has a hole but is not empty
-  game.writeFile("ChipSet\\Holes.png", fixtures::encodePng(holes));
+  game.writeFile("ChipSet\\Holes.png", builder::encodePng(holes));
   graphic.LoadImage("Holes");
   for (int tileId : {0, 1000, 2000, 3050}) EXPECT_FALSE(graphic.IsTileOpaque(tileId)) << tileId;
   for (int tileId : {3000, 3100, 4000}) EXPECT_TRUE(graphic.IsTileOpaque(tileId)) << tileId;
@@ -206,7 +206,7 @@ TEST(ChipSetGraphicCheckTest, DrawingWithoutATileSetFailsTheConsistencyCheck) {
 
 TEST(ChipSetGraphicCheckTest, BuilderTilesAreSolidAndUpperTileZeroIsEmpty) {
   fixtures::GameBuilder game;
-  game.writeFile("ChipSet\\World.png", fixtures::encodePng(fixtures::makeChipSetPicture()));
+  game.writeFile("ChipSet\\World.png", builder::encodePng(builder::makeChipSetPicture()));
   TQelChipSetGraphic graphic;
   graphic.LoadImage("World");
   for (int index = 0; index < TQelChipSetItem::kChipCount; ++index)

@@ -3,11 +3,11 @@
 // picture is compared with the one checked by eye under tests/data/golden/.
 #include <gtest/gtest.h>
 
+#include "builder/MapBuilder.h"
 #include "data/GR_System.h"
 #include "platform/CodePage.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ void compose(TQelSystemGraphic& graphic, TCaldraBoard& board) {
 
 TEST(WindowPicture, AWindowWithTextMatchesThePictureCheckedByEye) {
   fixtures::GameBuilder game;
-  fixtures::writeBuilderPictures(game);
+  builder::writeBuilderPictures(game);
   TQelSystemGraphic graphic;
-  graphic.LoadImage(fixtures::kBuilderSystem);
+  graphic.LoadImage(builder::kBuilderSystem);
   TCaldraBoard board;
   board.SetSize(160, 56);
   compose(graphic, board);

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "media/CaldraSheet.h"
 #include "resources/Resources.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using Piece = std::pair<int, int>;  // source corner of an 8 x 8 skin piece
 class SystemGraphicTest : public ::testing::Test {
  protected:
   SystemGraphicTest() {
-    game.writeFile("System\\Skin.png", fixtures::encodePng(fixtures::makeSystemPicture()));
+    game.writeFile("System\\Skin.png", builder::encodePng(builder::makeSystemPicture()));
     graphic.LoadImage("Skin");
   }
 
@@ -67,10 +67,10 @@ struct Sheet : TCaldraSheet {
 };
 
 TEST(ExFontTest, CarriedGlyphsAreTheTextPicture) {
-  const Bitmap picture = fixtures::readGlyphPicture(fixtures::glyphPictureSource());
+  const Bitmap picture = builder::readGlyphPicture(builder::glyphPictureSource());
   const resources::Resource& carried = resources::RequireResource("EXFONT", "BITMAP");
   EXPECT_EQ(std::vector<uint8_t>(carried.data, carried.data + carried.size),
-            fixtures::encodeBmp(picture))
+            builder::encodeBmp(picture))
       << "run MakeExFont after editing resources/exfont.txt";
   TQelSystemGraphic graphic;
   for (int y = 0; y < 48; ++y)
@@ -152,7 +152,7 @@ TEST_F(SystemGraphicTest, SpecialGlyphsComeFromTheGlyphSheet) {
       for (int j = 0; j < 12; ++j) {
         const bool ink = graphic.FGlyphs->ScanLine(c.glyphY + i)[c.glyphX + j] != 0;
         ASSERT_EQ(sheet.ScanLine(2 + i)[10 + j] != 0 &&
-                      sheet.ScanLine(2 + i)[10 + j] != fixtures::kSkinShadowIndex,
+                      sheet.ScanLine(2 + i)[10 + j] != builder::kSkinShadowIndex,
                   ink)
             << c.text << " pixel " << j << "," << i;
       }
@@ -178,8 +178,8 @@ TEST_F(SystemGraphicTest, TextTakesItsColourCellAndCastsAShadow) {
       }
     // The shadow lies one right and three down of the glyph's origin, under the text where they
     // overlap: the square's last ink pixel (9, 9) casts it at (30, 17).
-    EXPECT_EQ(sheet.ScanLine(5 + 3 + 9)[20 + 1 + 9], fixtures::kSkinShadowIndex);
-    EXPECT_EQ(sheet.ScanLine(5 + 3 + 9)[20 + 9], fixtures::kSkinShadowIndex);
+    EXPECT_EQ(sheet.ScanLine(5 + 3 + 9)[20 + 1 + 9], builder::kSkinShadowIndex);
+    EXPECT_EQ(sheet.ScanLine(5 + 3 + 9)[20 + 9], builder::kSkinShadowIndex);
     EXPECT_EQ(sheet.ScanLine(5 + 3 + 0)[20 + 1 + 9], 0);
   }
 }
@@ -188,7 +188,7 @@ TEST_F(SystemGraphicTest, ShadowIndexZeroMeansNoShadow) {
   graphic.FSkin->ScanLine(32)[16] = 0;
   Sheet sheet(100, 30);
   graphic.DrawText(sheet, 20, 5, "$a", 0);
-  for (uint8_t index : sheet.FPixels) EXPECT_NE(index, fixtures::kSkinShadowIndex);
+  for (uint8_t index : sheet.FPixels) EXPECT_NE(index, builder::kSkinShadowIndex);
   EXPECT_EQ(sheet.ScanLine(5 + 3 + 9)[20 + 1 + 9], 0);
 }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "builder/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

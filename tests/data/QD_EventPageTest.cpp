@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Event.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void expectOneEndLine(const TQelBaseEventPageItem& page) {
 
 TEST(EventPage, APageWithoutScriptChunksRunsOneEndLine) {
   TQelEventPageItem page(1);
-  page.FScript.Add(fixtures::scriptLine(10110, 0, "stale", {}));
+  page.FScript.Add(builder::scriptLine(10110, 0, "stale", {}));
   loadRecord(page, hexBytes("15 03 4D 61 6E 00"));
   EXPECT_EQ(page.FCharSetName, "Man");
   expectOneEndLine(page);
@@ -97,7 +98,7 @@ TEST(EventPage, AnEmptyScriptReadsBackEmpty) {
 TEST(EventPage, WritesTheParsedScriptWithTheAlwaysWrittenBytes) {
   TQelEventPageItem page(1);
   page.FScript.Clear();
-  page.FScript.Add(fixtures::scriptLine(10110, 1, "Hi", {0, -1}));
+  page.FScript.Add(builder::scriptLine(10110, 1, "Hi", {0, -1}));
   page.FDirection = 3;
   // Condition (flags byte only), direction, transparency, move type, trigger, layer, overlap,
   // animation, the route, then the script size and bytes.
@@ -114,7 +115,7 @@ TEST(EventPage, WritesTheParsedScriptWithTheAlwaysWrittenBytes) {
 
 TEST(EventPage, CopiesCarryTheScriptAndTheRoute) {
   TQelEventPageItem page(1);
-  page.FScript.Add(fixtures::scriptLine(10110, 0, "A", {}));
+  page.FScript.Add(builder::scriptLine(10110, 0, "A", {}));
   const std::vector<uint8_t> route = hexBytes("20 03 0C");
   page.FMoveRoute.SetCommandData(route.data(), 3);
   page.FCondition.FFlags = TQelEventCondition::kItem;
@@ -173,7 +174,7 @@ TEST(CommonEvent, KeepsItsScriptUnderItsOwnChunks) {
   event.FSwitch = 12;
   event.FUseSwitch = 1;
   event.FScript.Clear();
-  event.FScript.Add(fixtures::scriptLine(0, 0, "", {}));
+  event.FScript.Add(builder::scriptLine(0, 0, "", {}));
   EXPECT_EQ(recordBytes(event),
             hexBytes("0B 01 04 0C 01 01 0D 01 0C 15 01 04 16 04 00 00 00 00 00"));
 }

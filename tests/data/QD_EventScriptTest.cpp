@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_MoveRoute.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(EventScript, ALineCutShortRaisesTheReadError) {
 }
 
 TEST(EventScript, ParametersOutsideTheLineReadAsZeroAndAreNotStored) {
-  auto line = fixtures::scriptLine(10110, 0, "", {4, 5});
+  auto line = builder::scriptLine(10110, 0, "", {4, 5});
   EXPECT_EQ(line->GetParam(1), 5);
   EXPECT_EQ(line->GetParam(5), 0);
   EXPECT_EQ(line->GetParam(-1), 0);
@@ -74,10 +75,10 @@ TEST(EventScript, ParametersOutsideTheLineReadAsZeroAndAreNotStored) {
 
 TEST(EventScript, AssignMakesAnIndependentCopy) {
   TQelEventScriptList source;
-  source.Add(fixtures::scriptLine(10110, 0, "Hello", {1}));
-  source.Add(fixtures::scriptLine(0, 0, "", {}));
+  source.Add(builder::scriptLine(10110, 0, "Hello", {1}));
+  source.Add(builder::scriptLine(0, 0, "", {}));
   TQelEventScriptList copy;
-  copy.Add(fixtures::scriptLine(5, 5, "old", {}));
+  copy.Add(builder::scriptLine(5, 5, "old", {}));
   copy.Assign(source);
   ASSERT_EQ(copy.Count(), 2);
   copy.LineAt(0)->FText = "Bye";

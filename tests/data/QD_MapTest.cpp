@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/FileHeaders.h"
 #include "data/ResourceFile.h"
 #include "data/StreamUtils.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "media/ByteOrder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedEnv.h"
 
 namespace {
@@ -102,7 +104,7 @@ Bytes recordBytes(TQelMap& map) {
 TEST(MapTest, AMapRoundTripsThroughItsRecord) {
   TQelMap map(4);
   map.Clear();
-  fixtures::fillWithEveryTileKind(map, 30, 20);
+  builder::fillWithEveryTileKind(map, 30, 20);
   map.FChipSetId = 3;
   map.FScrollType = 3;
   map.FUsePanorama = 1;
@@ -112,8 +114,8 @@ TEST(MapTest, AMapRoundTripsThroughItsRecord) {
   map.FPanoramaHSpeed = -3;
   map.FPanoramaVSpeed = 4;
   map.FSaveCount = 17;
-  fixtures::addEvent(map, 4, 5, "People");
-  fixtures::addEvent(map, 29, 19, "");
+  builder::addEvent(map, 4, 5, "People");
+  builder::addEvent(map, 29, 19, "");
   const Bytes bytes = recordBytes(map);
 
   TQelMap copy(0);
@@ -190,10 +192,7 @@ Bytes layeredRecord(int32_t width, int32_t height, int64_t lowerBytes, int64_t u
   };
   const auto layer = [](int64_t size, int base) {
     Bytes out;
-    for (int64_t n = 0; 2 * n < size; ++n) {
-      out.push_back(static_cast<uint8_t>((base + n) & 0xFF));
-      out.push_back(static_cast<uint8_t>((base + n) >> 8));
-    }
+    for (int64_t n = 0; 2 * n < size; ++n) appendLe16(out, static_cast<uint16_t>(base + n));
     out.resize(static_cast<size_t>(size));
     return out;
   };
@@ -256,9 +255,9 @@ TEST(MapTest, MapFilesAreNamedWithAtLeastFourDigits) {
 class MapFileTest : public ::testing::Test {
  protected:
   MapFileTest() {
-    fixtures::writeBuilderPictures(game);
+    builder::writeBuilderPictures(game);
     database.Reset();
-    DbChipSet->GetByID(1).FImageName = fixtures::kBuilderChipSet;
+    DbChipSet->GetByID(1).FImageName = builder::kBuilderChipSet;
   }
   fixtures::GameBuilder game;
   TQelDataBase database;
@@ -267,12 +266,12 @@ class MapFileTest : public ::testing::Test {
 TEST_F(MapFileTest, LoadMapReadsTheMapAndItsPictures) {
   TQelMap source(7);
   source.Clear();
-  fixtures::fillWithEveryTileKind(source, 25, 18);
+  builder::fillWithEveryTileKind(source, 25, 18);
   source.FScrollType = 2;
-  fixtures::addEvent(source, 1, 1, "People");
-  fixtures::addEvent(source, 2, 2, "PEOPLE").FPages.GetOrAdd(2)->FCharSetName = "people";
-  fixtures::addEvent(source, 3, 3, "");
-  fixtures::writeMap(game, 7, source);
+  builder::addEvent(source, 1, 1, "People");
+  builder::addEvent(source, 2, 2, "PEOPLE").FPages.GetOrAdd(2)->FCharSetName = "people";
+  builder::addEvent(source, 3, 3, "");
+  builder::writeMap(game, 7, source);
 
   TQelMap map(0);
   map.LoadMap(7);
@@ -281,7 +280,7 @@ TEST_F(MapFileTest, LoadMapReadsTheMapAndItsPictures) {
   EXPECT_TRUE(map.FLowerLayer.FLoopX);
   EXPECT_FALSE(map.FUpperLayer.FLoopY);
   EXPECT_EQ(map.FChipSetGraphic->FChipSet, &DbChipSet->GetByID(1));
-  EXPECT_EQ(map.FChipSetGraphic->FImageName, fixtures::kBuilderChipSet);
+  EXPECT_EQ(map.FChipSetGraphic->FImageName, builder::kBuilderChipSet);
   ASSERT_EQ(map.FCharSetGraphic->Count(), 1);
   EXPECT_TRUE(map.FCharSetGraphic->FEntries[0].Used);
 }
@@ -290,7 +289,7 @@ TEST_F(MapFileTest, AMissingTileSetIsRefused) {
   TQelMap source(2);
   source.Clear();
   source.FChipSetId = 9;
-  fixtures::writeMap(game, 2, source);
+  builder::writeMap(game, 2, source);
   TQelMap map(0);
   try {
     map.LoadMap(2);
@@ -303,7 +302,7 @@ TEST_F(MapFileTest, AMissingTileSetIsRefused) {
 TEST_F(MapFileTest, BadFilesRaiseTheirErrors) {
   TQelMap source(3);
   source.Clear();
-  Bytes good = fixtures::mapFileBytes(source);
+  Bytes good = builder::mapFileBytes(source);
   Bytes wrongHeader = good;
   wrongHeader[3] ^= 0x20;
   Bytes truncated(good.begin(), good.end() - 3);
@@ -330,9 +329,9 @@ TEST_F(MapFileTest, SavingCountsTheSaveAndWritesTheHeader) {
 TEST_F(MapFileTest, PreloadingKeepsTheCacheWhenASheetFails) {
   TQelMap source(8);
   source.Clear();
-  fixtures::addEvent(source, 1, 1, "People");
-  fixtures::addEvent(source, 1, 2, "Nobody");
-  fixtures::writeMap(game, 8, source);
+  builder::addEvent(source, 1, 1, "People");
+  builder::addEvent(source, 1, 2, "Nobody");
+  builder::writeMap(game, 8, source);
   TQelMap map(0);
   EXPECT_THROW(map.LoadMap(8), std::exception);
   ASSERT_EQ(map.FCharSetGraphic->Count(), 2);

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/FileHeaders.h"
 #include "data/StreamUtils.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedEnv.h"
 
 namespace {
@@ -51,7 +52,7 @@ void buildTree(TQelMapTree& tree) {
 
 class MapTreeTest : public ::testing::Test {
  protected:
-  void write(TQelMapTree& tree) { fixtures::writeMapTree(game, tree); }
+  void write(TQelMapTree& tree) { builder::writeMapTree(game, tree); }
   fixtures::GameBuilder game;
   TQelMapTree tree;
 };
@@ -84,7 +85,7 @@ TEST_F(MapTreeTest, TheTreeRoundTripsThroughItsFile) {
   EXPECT_EQ(tree.FStartPosition->FPartyX, 7);
   EXPECT_EQ(tree.FStartPosition->FPartyY, 9);
   EXPECT_EQ(tree.FStartPosition->FAirshipY, 33);
-  EXPECT_EQ(fixtures::mapTreeFileBytes(tree), fixtures::mapTreeFileBytes(source));
+  EXPECT_EQ(builder::mapTreeFileBytes(tree), builder::mapTreeFileBytes(source));
 }
 
 TEST_F(MapTreeTest, AnAreaCoversItsRectangleWithoutTheRightAndBottomEdges) {
@@ -193,7 +194,7 @@ TEST_F(MapTreeTest, LookUpsOfMissingItemsRaise) {
 TEST_F(MapTreeTest, MalformedFilesRaiseReadErrors) {
   TQelMapTree source;
   buildTree(source);
-  const Bytes good = fixtures::mapTreeFileBytes(source);
+  const Bytes good = builder::mapTreeFileBytes(source);
   Bytes wrongHeader = good;
   wrongHeader[1] = 'q';
   // The display order count follows the item list; make it negative, then huge.

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(SmallWorldTest, TheBuildersMapLoadsBackAndDrawsEveryKindOfTile) {
   fixtures::GameBuilder game;
   TQelDataBase database;
   database.Reset();
-  fixtures::writeSmallWorld(game, database);
+  builder::writeSmallWorld(game, database);
   database.Load();
   TQelMapTree tree;
   tree.Load();
@@ -56,7 +56,7 @@ TEST(SmallWorldTest, TheBuildersMapLoadsBackAndDrawsEveryKindOfTile) {
 
   TQelMap built(0);
   built.Clear();
-  fixtures::fillWithEveryTileKind(built, 20, 15);
+  builder::fillWithEveryTileKind(built, 20, 15);
   EXPECT_EQ(map.FLowerLayer.FTiles, built.FLowerLayer.FTiles);
   EXPECT_EQ(map.FUpperLayer.FTiles, built.FUpperLayer.FTiles);
   EXPECT_EQ(map.FCharSetGraphic->Count(), 1);
@@ -67,7 +67,7 @@ TEST(SmallWorldTest, TheBuildersMapLoadsBackAndDrawsEveryKindOfTile) {
   drawMap(map, first, 0);
   const std::filesystem::path folder = std::filesystem::path(QM_BINARY_DIR) / "screenshots";
   std::filesystem::create_directories(folder);
-  fixtures::writeBoardPng(first, folder / "small-world.png");
+  builder::writeBoardPng(first, folder / "small-world.png");
 
   // Every pixel of the map is drawn: lower tiles cover their cells.
   for (int y = 0; y < 240; ++y)

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Attrib.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Status.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(MonGroup, PlacementsAndBattlePagesRoundTrip) {
   page->FTrigger.FMonster = 1;
   page->FTrigger.FMonsterHpMax = 30;
   page->FScript.Clear();
-  page->FScript.Add(fixtures::scriptLine(12310, 0, "", {1}));
+  page->FScript.Add(builder::scriptLine(12310, 0, "", {1}));
   TQelMonGroupItem read(3);
   loadRecord(read, recordBytes(group));
   ASSERT_EQ(read.FMonsters.Count(), 2);

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Item.h"
 #include "data/QD_Skill.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

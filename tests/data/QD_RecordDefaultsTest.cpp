@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "data/Catalog.h"
 #include "data/QD_Animation.h"
 #include "data/QD_Attrib.h"
 #include "data/QD_ChipSet.h"
@@ -15,9 +17,8 @@
 #include "data/QD_Player.h"
 #include "data/QD_Skill.h"
 #include "data/QD_Status.h"
-#include "data/StreamUtils.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ std::vector<int32_t> chunkIds(const std::vector<uint8_t>& bytes) {
   stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   stream.SetPosition(0);
   std::vector<int32_t> ids;
-  for (int32_t id = ReadPackedInt(stream); id != 0; id = ReadPackedInt(stream)) {
+  ForEachChunk(stream, TChunkRunEnd::kZeroId, [&ids](int32_t id, int32_t) {
     ids.push_back(id);
-    stream.Seek(ReadPackedInt(stream), TSeekOrigin::soCurrent);
-  }
+    return true;
+  });
   return ids;
 }
 

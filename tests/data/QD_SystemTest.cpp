@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "data/QD_Music.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 

@@ -281,7 +281,7 @@ TEST(GameBuilder, SetsTheGameUpAndPutsEverythingBack) {
     EXPECT_EQ(GameFolder, game.gameFolder());
     EXPECT_EQ(game.gameFolder().back(), '\\');
     game.createAssetFolders();
-    for (std::string_view folder : fixtures::kAssetFolders)
+    for (std::string_view folder : builder::kAssetFolders)
       EXPECT_TRUE(fs::is_directory(game.gameDir() / folder)) << folder;
     game.writeIni({{"FullPackageFlag", "1"}, {"GameTitle", "Test"}});
     EXPECT_TRUE(ReadFullPackageFlag());

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
+std::vector<uint8_t> hex(const std::string& text) {
   std::istringstream in(text);
   std::vector<uint8_t> bytes;
   for (unsigned value; in >> std::hex >> value;) bytes.push_back(static_cast<uint8_t>(value));
@@ -39,14 +39,14 @@ TEST(PackedInt, WritesEveryExample) {
     TMemoryStream plain, counted;
     WritePackedInt(plain, c.value);
     WritePackedInt(counted, c.value, true);
-    EXPECT_EQ(plain.Bytes(), Hex(c.packed)) << c.value;
-    EXPECT_EQ(counted.Bytes(), Hex(c.withLength)) << c.value;
+    EXPECT_EQ(plain.Bytes(), hex(c.packed)) << c.value;
+    EXPECT_EQ(counted.Bytes(), hex(c.withLength)) << c.value;
   }
 }
 
 TEST(PackedInt, ReadsEveryExampleAndStopsAtItsLastGroup) {
   for (const auto& c : kPackedCases) {
-    auto bytes = Hex(c.packed);
+    auto bytes = hex(c.packed);
     bytes.push_back(0x33);
     TMemoryStream in(bytes);
     EXPECT_EQ(ReadPackedInt(in), c.value) << c.packed;
@@ -55,16 +55,16 @@ TEST(PackedInt, ReadsEveryExampleAndStopsAtItsLastGroup) {
 }
 
 TEST(PackedInt, ExtraGroupsKeepOnlyTheLow32Bits) {
-  TMemoryStream six(Hex("8F FF FF FF FF 7F"));
+  TMemoryStream six(hex("8F FF FF FF FF 7F"));
   EXPECT_EQ(ReadPackedInt(six), -1);
   // The leading groups are pushed out entirely.
-  TMemoryStream seven(Hex("FF FF FF 80 80 80 80 05"));
+  TMemoryStream seven(hex("FF FF FF 80 80 80 80 05"));
   EXPECT_EQ(ReadPackedInt(seven), 5);
 }
 
 TEST(PackedInt, TruncationRaisesReadError) {
   for (const char* bytes : {"", "81", "8F FF FF FF"}) {
-    TMemoryStream in(Hex(bytes));
+    TMemoryStream in(hex(bytes));
     EXPECT_THROW(ReadPackedInt(in), EReadError) << bytes;
   }
 }
@@ -75,7 +75,7 @@ TEST(PackedString, RoundTripsBytesAsTheyStand) {
   TMemoryStream out;
   WritePackedString(out, withZero);
   WritePackedString(out, "");
-  EXPECT_EQ(out.Bytes(), Hex("06 54 82 A0 5C 00 78 00"));
+  EXPECT_EQ(out.Bytes(), hex("06 54 82 A0 5C 00 78 00"));
   out.SetPosition(0);
   EXPECT_EQ(ReadPackedString(out), withZero);
   std::string empty = "kept?";
@@ -91,7 +91,7 @@ TEST(PackedString, MalformedCountsRaiseReadError) {
       "",                // no count at all
   };
   for (const char* bytes : cases) {
-    TMemoryStream in(Hex(bytes));
+    TMemoryStream in(hex(bytes));
     std::string s;
     EXPECT_THROW(ReadPackedString(in, s), EReadError) << bytes;
   }

@@ -5,12 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-
+#include "builder/DatabaseBuilder.h"
 #include "media/CaldraDraw.h"
 #include "media/InputButtons.h"
 #include "media/MultiInput.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace fixtures {
 namespace {

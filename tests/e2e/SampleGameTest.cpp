@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
+#include "builder/SampleDatabase.h"
+#include "builder/SampleGameWriter.h"
 #include "data/FileHeaders.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
+#include "data/QD_Player.h"
 #include "media/ImageFile.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/SampleGameWriter.h"
 
 namespace fixtures {
 namespace {
 
-using namespace lantern;
+using namespace builder::lantern;
 
 // Lines without a handler of their own: message lines that the message before them reads, and
 // the lines that close a choice, a shop or an inn block.
@@ -82,11 +86,31 @@ TEST_F(SampleGameFiles, PeopleAndGatesStandOnOpenGround) {
   }
 }
 
+TEST_F(SampleGameFiles, EveryoneHasALookOfTheirOwn) {
+  std::set<std::pair<std::string, int32_t>> looks;
+  for (int32_t id : {kVillageMap, kFieldMap}) {
+    const auto loaded = map(id);
+    for (int32_t e = 0; e < loaded->FEvents.Count(); ++e) {
+      const TQelEventItem& event = *loaded->FEvents.ItemAt(e);
+      for (int32_t p = 0; p < event.FPages.Count(); ++p) {
+        const TQelEventPageItem& page = *event.FPages.ItemAt(p);
+        if (page.FCharSetName.empty()) continue;
+        EXPECT_TRUE(looks.insert({page.FCharSetName, page.FCharSetIndex}).second)
+            << "map " << id << " event " << event.FID << " looks like another";
+      }
+    }
+  }
+  const TQelPlayerItem& hero = DbPlayer->GetByID(builder::sample::kAlex);
+  EXPECT_FALSE(looks.count({hero.FCharSetName, hero.FCharSetIndex}))
+      << "someone looks like the hero";
+}
+
 TEST_F(SampleGameFiles, PicturesReadBackAtTheSizesThePlayerExpects) {
   const std::vector<std::tuple<std::string, int, int>> pictures{
-      {"ChipSet\\Vale.png", 480, 256},  {"CharSet\\Folk.png", 288, 256},
-      {"FaceSet\\Faces.png", 192, 192}, {"System\\Window.png", 160, 80},
-      {"Title\\Lantern.png", 320, 240}, {"GameOver\\Ended.png", 320, 240}};
+      {"ChipSet\\Vale.png", 480, 256},       {"CharSet\\Folk.png", 288, 256},
+      {"CharSet\\Travellers.png", 288, 256}, {"FaceSet\\Faces.png", 192, 192},
+      {"System\\Window.png", 160, 80},       {"Title\\Lantern.png", 320, 240},
+      {"GameOver\\Ended.png", 320, 240}};
   for (const auto& [name, width, height] : pictures) {
     Bitmap bitmap;
     LoadImageFile(bitmap, game.gameFolder() + name);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
+#include "builder/SampleGameWriter.h"
 #include "data/FileHeaders.h"
 #include "media/Bitmap.h"
 #include "media/ImageFile.h"
 #include "platform/CodePage.h"
 #include "platform/GamePath.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedEnv.h"
 #include "tests/fixtures/TempDir.h"
 
@@ -24,7 +24,7 @@ namespace fixtures {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace lantern;
+using namespace builder::lantern;
 
 const fs::path kRunner = fs::path(QM_BINARY_DIR) / "bin" / "HeadlessRun";
 const fs::path kSampleGame = fs::path(QM_BINARY_DIR) / "sample-game";
@@ -87,7 +87,7 @@ TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
   EXPECT_NE(json.find("\"switchesOn\": [" + std::to_string(kIntroSwitch) + "]"), std::string::npos)
       << json;
   EXPECT_GT(field(json, "framesSinceStart"), 300) << json;
-  EXPECT_EQ(readFile(shot).size() > 0, true);
+  EXPECT_EQ(builder::readFile(shot).size() > 0, true);
 }
 
 // Walks from the square to an event, talks and answers; the state shows what the event did.
@@ -110,7 +110,7 @@ int memberCount(const std::string& json) {
   return count;
 }
 
-TEST_F(SamplePlay, TheChestsTheInnTheShopAndTheGuardDoWhatTheySay) {
+TEST_F(SamplePlay, TheChestsTheInnTheElderTheShopAndTheGuardDoWhatTheySay) {
   const std::string welcome = "120 enter\n150 enter\n180 enter\n210 enter\n";
   const std::vector<Errand> errands{
       {"chest",
@@ -121,6 +121,10 @@ TEST_F(SamplePlay, TheChestsTheInnTheShopAndTheGuardDoWhatTheySay) {
        "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
        "520 enter\n700 enter\n740 enter\n780 enter\n",
        900, kStartGold - kInnPrice, "\"items\": {}", "[1]", 1},
+      // Up onto the row of the elder, left until he stands in the way; talk, answer the first
+      // choice and close his reply: what follows the choice turns his switch on.
+      {"elder", "270 up 1\n300 left 50\n380 enter\n460 enter\n540 enter\n", 700, kStartGold,
+       "\"items\": {}", "[1, 2]", 1},
       // Up to Oswin; three potions bought, one sold back at half its price.
       {"shop",
        "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n440 enter\n460 right\n"
@@ -184,7 +188,7 @@ TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {
 TEST_F(SamplePlay, AFaultInTheGameDataEndsWithTheSystemsMessage) {
   const fs::path broken = temp.path() / "broken";
   fs::copy(kSampleGame, broken, fs::copy_options::recursive);
-  writeFile(broken / "QLM_RT.qdb", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'b'});
+  builder::writeFile(broken / "QLM_RT.qdb", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'b'});
   const std::string command = kRunner.string() + " --game " + broken.string() +
                               " --frames 100 -- KPDRMOTA HideTitle Window > " +
                               (temp.path() / "out.txt").string() + " 2>&1";
@@ -232,9 +236,9 @@ TEST_F(SamplePlay, TwoRunsWithTheSameSeedAndInputShowTheSamePictures) {
                      " --shot 300:" + early.string() + " --shot 650:" + late.string() + kTestPlay),
               0)
         << output();
-    return std::vector<Bytes>{readFile(early), readFile(late)};
+    return std::vector<builder::Bytes>{builder::readFile(early), builder::readFile(late)};
   };
-  const std::vector<Bytes> first = pictures(5, "first");
+  const std::vector<builder::Bytes> first = pictures(5, "first");
   EXPECT_EQ(pictures(5, "again"), first);
   EXPECT_NE(pictures(6, "other"), first) << "the seed is what the wandering follows";
 }
@@ -279,7 +283,7 @@ TEST_F(SamplePlay, AShotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
   const size_t told = said.find(lost.string());
   ASSERT_NE(told, std::string::npos) << said;
   EXPECT_EQ(said.find(lost.string(), told + 1), std::string::npos) << said;
-  EXPECT_FALSE(readFile(kept).empty());
+  EXPECT_FALSE(builder::readFile(kept).empty());
   EXPECT_EQ(field(text(state), "scene"), 0);
 }
 

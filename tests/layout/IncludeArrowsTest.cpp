@@ -1,7 +1,7 @@
 // The arrows between the source folders, read from every #include: scenes -> state -> data ->
 // media -> platform, resources a leaf that media and above may use, the sound library on its
-// own, and the outside libraries (SDL, FluidSynth, FreeType, FFmpeg) only in platform/ and
-// sonrel/.
+// own, the game builder writing through data and below while nothing of the player includes it,
+// and the outside libraries (SDL, FluidSynth, FreeType, FFmpeg) only in platform/ and sonrel/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"state", {"data", "media", "platform", "resources"}},
     {"scenes", {"state", "data", "media", "platform", "resources"}},
     {"app", {"scenes", "state", "data", "media", "platform", "resources"}},
+    {"builder", {"data", "media", "platform", "resources"}},
 };
 
 const std::set<std::string> kMayUseLibraries = {"platform", "sonrel"};
@@ -145,6 +146,7 @@ TEST(IncludeArrows, PlantedFaultsAreFoundAndTheRightWayIsNot) {
         "#include FT_FREETYPE_H\n");
   plant(root / "sonrel/Synth.cpp", "#include <fluidsynth.h>\n");
   plant(root / "app/Main.cpp", "#include \"scenes/GameMain.h\"\n// #include <SDL.h>\n");
+  plant(root / "builder/MapWriter.cpp", "#include \"data/Db.h\"\n#include \"platform/Window.h\"\n");
   // Each of these breaks an arrow.
   plant(root / "data/Db.h", "#include <map>\n#include \"state/Party.h\"\n");
   plant(root / "state/Party.cpp", "#include \"scenes/Menu.h\"\n");
@@ -153,6 +155,8 @@ TEST(IncludeArrows, PlantedFaultsAreFoundAndTheRightWayIsNot) {
   plant(root / "sonrel/Mixer.cpp", "#include \"platform/Stream.h\"\n");
   plant(root / "data/Movie.cpp", "#include <libavformat/avformat.h>\n");
   plant(root / "scenes/Test.cpp", "#include \"tests/Helper.h\"\n");
+  plant(root / "state/Fixture.cpp", "#include \"builder/MapWriter.h\"\n");
+  plant(root / "builder/Play.cpp", "#include \"state/Map.h\"\n#include \"tests/Helper.h\"\n");
   plant(root / "scenes/windows/Item.cpp",
         "#include \"scenes/windows/Base.h\"\n#include \"scenes/Field.h\"\n");
 
@@ -171,6 +175,9 @@ TEST(IncludeArrows, PlantedFaultsAreFoundAndTheRightWayIsNot) {
           "data/Movie.cpp:1 includes libavformat/avformat.h: only platform/ and sonrel/ use the "
           "outside libraries",
           "scenes/Test.cpp:1 includes tests/Helper.h: scenes/ may not include tests/",
+          "state/Fixture.cpp:1 includes builder/MapWriter.h: state/ may not include builder/",
+          "builder/Play.cpp:1 includes state/Map.h: builder/ may not include state/",
+          "builder/Play.cpp:2 includes tests/Helper.h: builder/ may not include tests/",
           "scenes/windows/Item.cpp:2 includes scenes/Field.h: a window includes no scene"));
 }
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "media/CaldraPng.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
 
 namespace {
 

@@ -94,8 +94,7 @@ TEST(FrameClock, TheMainLoopDrawsNothingWhileTheLagIsHalfTheMaximumOrMore) {
   std::vector<int> skipped;
   waitReturns(host, 40, [&](int n) {
     if (n == 5) host.backend.advance(200);  // twelve periods
-    const int lag = host.draw.GetLag();
-    if (lag < host.draw.GetMaxLag() / 2) {
+    if (host.draw.LagAllowsDrawing()) {
       host.draw.Present();
     } else {
       skipped.push_back(n);

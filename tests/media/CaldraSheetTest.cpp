@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "builder/ImageWriter.h"
 #include "platform/Stream.h"
 #include "resources/Resources.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -263,7 +263,7 @@ TEST(SheetAreas, FillMirrorAndCompare) {
 Bitmap numberedBitmap(int width, int height, size_t paletteEntries) {
   std::vector<BitmapColor> palette;
   for (size_t i = 0; i < paletteEntries; ++i) palette.push_back({uint8_t(i), uint8_t(2 * i), 3});
-  return fixtures::makeIndexed(width, height, palette, [](int x, int y) { return 10 * y + x + 1; });
+  return builder::makeIndexed(width, height, palette, [](int x, int y) { return 10 * y + x + 1; });
 }
 
 TEST(SheetLoading, ABitmapCutAtAnOriginFillsOnlyTheOverlap) {
@@ -308,9 +308,9 @@ TEST(SheetLoading, AutoSizeTakesTheWholeBitmap) {
 
 class SheetFileTest : public ::testing::Test {
  protected:
-  std::string write(const char* name, const fixtures::Bytes& bytes) {
+  std::string write(const char* name, const builder::Bytes& bytes) {
     const auto path = dir.path() / name;
-    fixtures::writeFile(path, bytes);
+    builder::writeFile(path, bytes);
     return path.string();
   }
   // A sheet with something in every field a failed load must reset.
@@ -332,7 +332,7 @@ class SheetFileTest : public ::testing::Test {
 TEST_F(SheetFileTest, LoadsAPictureFileIntoItsOwnSize) {
   TCaldraSheet sheet;
   dirty(sheet);
-  sheet.LoadFromFileAt(write("p.png", fixtures::encodePng(numberedBitmap(4, 3, 30))), {2, 0}, true);
+  sheet.LoadFromFileAt(write("p.png", builder::encodePng(numberedBitmap(4, 3, 30))), {2, 0}, true);
   EXPECT_EQ(indices(sheet), (std::vector<std::vector<int>>{{3, 4, 0}, {13, 14, 0}}));
   EXPECT_EQ(sheet.FPalette[29].Green, 58);
 }
@@ -340,7 +340,7 @@ TEST_F(SheetFileTest, LoadsAPictureFileIntoItsOwnSize) {
 TEST_F(SheetFileTest, FailedLoadsLeaveAClearedSheetAndRaiseOnlyWhenAsked) {
   Bitmap rgb;
   rgb.assign(24, 2, 2, "too large");
-  const std::string trueColour = write("rgb.png", fixtures::encodePng(rgb));
+  const std::string trueColour = write("rgb.png", builder::encodePng(rgb));
   const std::string missing = (dir.path() / "missing.png").string();
   const std::string damaged = write("bad.xyz", {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 9, 9});
   for (const std::string& file : {trueColour, missing, damaged}) {

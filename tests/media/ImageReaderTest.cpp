@@ -4,18 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
+#include "media/ByteOrder.h"
 #include "media/CaldraBmp.h"
 #include "media/CaldraPng.h"
 #include "media/CaldraXyz.h"
 #include "media/ImageFile.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
 
-using fixtures::Bytes;
-using fixtures::PngChunk;
+using builder::Bytes;
+using builder::PngChunk;
 
 std::vector<BitmapColor> sixteenColours() {
   std::vector<BitmapColor> palette;
@@ -27,8 +28,8 @@ std::vector<BitmapColor> sixteenColours() {
 
 // 7 x 5 so that rows are odd-sized and every index appears.
 Bitmap indexedPicture() {
-  return fixtures::makeIndexed(7, 5, sixteenColours(),
-                               [](int x, int y) { return (x * 3 + y * 5) % 16; });
+  return builder::makeIndexed(7, 5, sixteenColours(),
+                              [](int x, int y) { return (x * 3 + y * 5) % 16; });
 }
 
 Bitmap rgbPicture() {
@@ -79,16 +80,16 @@ std::string errorOf(void (*read)(Bitmap&, TStream&), const Bytes& bytes) {
 }
 
 Bytes indexedImageData() {
-  return fixtures::zlibCompress(fixtures::pngFilteredRows(indexedPicture(), {0, 1, 2, 3, 4}));
+  return builder::zlibCompress(builder::pngFilteredRows(indexedPicture(), {0, 1, 2, 3, 4}));
 }
 
 Bytes indexedPng(const std::vector<PngChunk>& imageChunks) {
   const Bitmap picture = indexedPicture();
-  std::vector<PngChunk> chunks = {fixtures::pngHeaderChunk(7, 5, 8, 3),
-                                  fixtures::pngPaletteChunk(picture)};
+  std::vector<PngChunk> chunks = {builder::pngHeaderChunk(7, 5, 8, 3),
+                                  builder::pngPaletteChunk(picture)};
   chunks.insert(chunks.end(), imageChunks.begin(), imageChunks.end());
   chunks.push_back({"IEND", {}});
-  return fixtures::pngFile(chunks);
+  return builder::pngFile(chunks);
 }
 
 TEST(PngReader, PaletteImageSplitOverImageChunksAnywhereLoadsCompletely) {
@@ -101,7 +102,7 @@ TEST(PngReader, PaletteImageSplitOverImageChunksAnywhereLoadsCompletely) {
   for (const auto& cut : cuts) {
     SCOPED_TRACE(cut.size() == everyByte.size() ? "every byte"
                                                 : std::to_string(cut.empty() ? 0 : cut[0]));
-    const Bitmap got = readPng(indexedPng(fixtures::idatChunks(data, cut)));
+    const Bitmap got = readPng(indexedPng(builder::idatChunks(data, cut)));
     expectSamePixels(got, indexedPicture());
     ASSERT_EQ(got.palette.size(), 256u);
     EXPECT_EQ(got.palette[15], (BitmapColor{240, 135, 78}));
@@ -115,7 +116,7 @@ TEST(PngReader, AncillaryChunksAroundTheImageDataHaveNoEffect) {
   const Bytes data = indexedImageData();
   // The last image chunk holds only the stream's closing checksum, after every row is decoded.
   std::vector<PngChunk> chunks = {{"gAMA", {0, 1, 0x86, 0xA0}}, {"tRNS", {0}}};
-  const std::vector<PngChunk> idat = fixtures::idatChunks(data, {data.size() - 4});
+  const std::vector<PngChunk> idat = builder::idatChunks(data, {data.size() - 4});
   chunks.push_back(idat[0]);
   chunks.push_back({"tEXt", {'a', 0, 'b'}});
   chunks.push_back(idat[1]);
@@ -125,19 +126,19 @@ TEST(PngReader, AncillaryChunksAroundTheImageDataHaveNoEffect) {
 
 TEST(PngReader, TrueColourLoadsAsBlueGreenRed) {
   const Bitmap want = rgbPicture();
-  const Bitmap got = readPng(fixtures::encodePng(want));
+  const Bitmap got = readPng(builder::encodePng(want));
   expectSamePixels(got, want);
   // The file holds red first: check the swap against the raw rows the writer produced.
-  const Bytes rows = fixtures::pngFilteredRows(want, {0});
+  const Bytes rows = builder::pngFilteredRows(want, {0});
   EXPECT_EQ(rows[1], got.row(0)[2]);
   EXPECT_EQ(rows[3], got.row(0)[0]);
 }
 
 TEST(PngReader, FilterTypeAboveFourLeavesTheRowAsStored) {
   const Bitmap picture = indexedPicture();
-  Bytes raw = fixtures::pngFilteredRows(picture, {2});
+  Bytes raw = builder::pngFilteredRows(picture, {2});
   raw[8] = 7;  // the second row's filter byte
-  const Bitmap got = readPng(indexedPng({{"IDAT", fixtures::zlibCompress(raw)}}));
+  const Bitmap got = readPng(indexedPng({{"IDAT", builder::zlibCompress(raw)}}));
   EXPECT_EQ(Bytes(got.row(1), got.row(1) + 7), Bytes(raw.begin() + 9, raw.begin() + 16));
   EXPECT_EQ(Bytes(got.row(0), got.row(0) + 7), Bytes(picture.row(0), picture.row(0) + 7));
 }
@@ -149,12 +150,12 @@ struct PngCase {
 };
 
 Bytes pngWith(std::vector<PngChunk> chunks) {
-  return fixtures::pngFile(chunks);
+  return builder::pngFile(chunks);
 }
 
 std::vector<PngCase> refusedPngs() {
   const Bytes data = indexedImageData();
-  const PngChunk header = fixtures::pngHeaderChunk(7, 5, 8, 3);
+  const PngChunk header = builder::pngHeaderChunk(7, 5, 8, 3);
   const PngChunk idat{"IDAT", data};
   Bytes badSignature = indexedPng({idat});
   badSignature[7] = 0;
@@ -169,7 +170,7 @@ std::vector<PngCase> refusedPngs() {
   pastTheEnd.insert(pastTheEnd.end(), shortTail.begin(), shortTail.end());
   Bytes truncated = pngWith({header, idat});
   truncated.resize(truncated.size() - 2);
-  const auto split = fixtures::idatChunks(data, {3});
+  const auto split = builder::idatChunks(data, {3});
   return {
       {"signature", badSignature, "Invalid PNG Image"},
       {"header longer than 13", pngWith({{"IHDR", longHeader}, idat, {"IEND", {}}}),
@@ -180,27 +181,27 @@ std::vector<PngCase> refusedPngs() {
        pngWith({header, split[0], {"tEXt", {'a', 0}}, split[1], {"IEND", {}}}),
        "Invalid PNG Image"},
       {"end chunk with data", pngWith({header, idat, {"IEND", {1}}}), "Invalid PNG Image"},
-      {"interlaced", pngWith({fixtures::pngHeaderChunk(7, 5, 8, 3, 1), idat, {"IEND", {}}}),
+      {"interlaced", pngWith({builder::pngHeaderChunk(7, 5, 8, 3, 1), idat, {"IEND", {}}}),
        "Unsupported PNG Image"},
-      {"4-bit palette", pngWith({fixtures::pngHeaderChunk(7, 5, 4, 3), idat, {"IEND", {}}}),
+      {"4-bit palette", pngWith({builder::pngHeaderChunk(7, 5, 4, 3), idat, {"IEND", {}}}),
        "Unsupported PNG Image"},
-      {"16-bit colour", pngWith({fixtures::pngHeaderChunk(7, 5, 16, 2), idat, {"IEND", {}}}),
+      {"16-bit colour", pngWith({builder::pngHeaderChunk(7, 5, 16, 2), idat, {"IEND", {}}}),
        "Unsupported PNG Image"},
-      {"grey", pngWith({fixtures::pngHeaderChunk(7, 5, 8, 0), idat, {"IEND", {}}}),
+      {"grey", pngWith({builder::pngHeaderChunk(7, 5, 8, 0), idat, {"IEND", {}}}),
        "Unsupported PNG Image"},
-      {"colour with alpha", pngWith({fixtures::pngHeaderChunk(7, 5, 8, 6), idat, {"IEND", {}}}),
+      {"colour with alpha", pngWith({builder::pngHeaderChunk(7, 5, 8, 6), idat, {"IEND", {}}}),
        "Unsupported PNG Image"},
       // Hostile files: each would overrun or exhaust memory if believed.
       {"second header",
-       pngWith({header, idat, fixtures::pngHeaderChunk(70, 5, 8, 2), idat, {"IEND", {}}}),
+       pngWith({header, idat, builder::pngHeaderChunk(70, 5, 8, 2), idat, {"IEND", {}}}),
        "Invalid PNG Image"},
       {"image data before the header", pngWith({idat, header, idat, {"IEND", {}}}),
        "Invalid PNG Image"},
-      {"byte count past 32 bits", pngWith({fixtures::pngHeaderChunk(0x10000, 0x10000, 8, 2), idat}),
+      {"byte count past 32 bits", pngWith({builder::pngHeaderChunk(0x10000, 0x10000, 8, 2), idat}),
        "Invalid PNG Image"},
-      {"width past the cap", pngWith({fixtures::pngHeaderChunk(20000, 1, 8, 3), idat}),
+      {"width past the cap", pngWith({builder::pngHeaderChunk(20000, 1, 8, 3), idat}),
        "Invalid PNG Image"},
-      {"width with the top bit set", pngWith({fixtures::pngHeaderChunk(0xFFFFFFFF, 1, 8, 3), idat}),
+      {"width with the top bit set", pngWith({builder::pngHeaderChunk(0xFFFFFFFF, 1, 8, 3), idat}),
        "Invalid PNG Image"},
       {"chunk length 0xFFFFFFF0", hugeLength, "Invalid PNG Image"},
       {"chunk length past the end", pastTheEnd, "Invalid PNG Image"},
@@ -216,12 +217,12 @@ TEST(PngReader, RefusesMalformedUnsupportedAndHostileFiles) {
 }
 
 Bitmap xyzPicture() {
-  return fixtures::makeIndexed(3, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {250, 251, 252}},
-                               [](int x, int y) { return x + y; });
+  return builder::makeIndexed(3, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {250, 251, 252}},
+                              [](int x, int y) { return x + y; });
 }
 
 TEST(XyzReader, ReadsPaletteAndRowsFromWhereTheImageStarts) {
-  const Bytes file = fixtures::encodeXyz(xyzPicture());
+  const Bytes file = builder::encodeXyz(xyzPicture());
   Bytes container = {'p', 'a', 'd'};
   container.insert(container.end(), file.begin(), file.end());
   TMemoryStream stream(container);
@@ -238,7 +239,7 @@ TEST(XyzReader, ShortStreamLeavesTheRestZero) {
   Bytes raw(768, 9);
   raw.push_back(5);  // only the first pixel
   Bytes file = {'X', 'Y', 'Z', '1', 3, 0, 2, 0};
-  const Bytes packed = fixtures::zlibCompress(raw);
+  const Bytes packed = builder::zlibCompress(raw);
   file.insert(file.end(), packed.begin(), packed.end());
   const Bitmap got = readWith(ReadXyzImage, file);
   EXPECT_EQ(Bytes(got.row(0), got.row(0) + 3), (Bytes{5, 0, 0}));
@@ -246,13 +247,13 @@ TEST(XyzReader, ShortStreamLeavesTheRestZero) {
 }
 
 TEST(XyzReader, RefusesDamagedFiles) {
-  const Bytes good = fixtures::encodeXyz(xyzPicture());
+  const Bytes good = builder::encodeXyz(xyzPicture());
   Bytes badMagic = good;
   badMagic[3] = '2';
   Bytes cut = good;
   cut.resize(cut.size() - 6);
   Bytes tooMuch = {'X', 'Y', 'Z', '1', 1, 0, 1, 0};
-  const Bytes packed = fixtures::zlibCompress(Bytes(800, 1));
+  const Bytes packed = builder::zlibCompress(Bytes(800, 1));
   tooMuch.insert(tooMuch.end(), packed.begin(), packed.end());
   Bytes notZlib = {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 0xFF, 0xFF, 0xFF};
   const Bytes huge = {'X', 'Y', 'Z', '1', 0xFF, 0xFF, 0xFF, 0xFF, 0x78, 0x9C, 3, 0};
@@ -267,14 +268,14 @@ TEST(XyzReader, RefusesDamagedFiles) {
   }
 }
 
-// Sets a little-endian 32-bit field of a BMP.
+// Sets a 32-bit field of a BMP.
 void poke32(Bytes& file, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(v >> (8 * i));
+  writeLe32(file.data() + at, v);
 }
 
 TEST(BmpReader, ReadsEightBitFilesBottomUpAndTopDown) {
   const Bitmap picture = indexedPicture();
-  const Bytes bottomUp = fixtures::encodeBmp(picture);
+  const Bytes bottomUp = builder::encodeBmp(picture);
   const Bitmap got = readWith(ReadBmpImage, bottomUp);
   expectSamePixels(got, picture);
   EXPECT_EQ(got.palette, picture.palette);
@@ -291,10 +292,10 @@ TEST(BmpReader, ReadsEightBitFilesBottomUpAndTopDown) {
 
 TEST(BmpReader, ReadsRunLengthEncodedEightBitFiles) {
   const Bitmap picture =
-      fixtures::makeIndexed(4, 3, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}}, [](int x, int y) {
+      builder::makeIndexed(4, 3, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}}, [](int x, int y) {
         return y == 2 ? 2 : (x < 3 ? 1 : 2);  // bottom row stored first
       });
-  Bytes file = fixtures::encodeBmp(picture);
+  Bytes file = builder::encodeBmp(picture);
   file.resize(14 + 40 + 3 * 4);
   poke32(file, 30, 1);
   // Bottom row first: a run of four 2s; then a run of three 1s and a run of one 2; then a
@@ -306,8 +307,8 @@ TEST(BmpReader, ReadsRunLengthEncodedEightBitFiles) {
 
 TEST(BmpReader, OtherDepthsKeepTheirDepth) {
   Bitmap rgb = rgbPicture();
-  Bytes file = fixtures::encodeBmp(
-      fixtures::makeIndexed(15, 4, {}, [&](int x, int y) { return rgb.row(y)[x]; }));
+  Bytes file = builder::encodeBmp(
+      builder::makeIndexed(15, 4, {}, [&](int x, int y) { return rgb.row(y)[x]; }));
   poke32(file, 18, 5);  // width in pixels of 3 bytes
   file[28] = 24;        // bits per pixel
   const Bitmap got = readWith(ReadBmpImage, file);
@@ -317,7 +318,7 @@ TEST(BmpReader, OtherDepthsKeepTheirDepth) {
 }
 
 TEST(BmpReader, RefusesDamagedAndHostileFiles) {
-  const Bytes good = fixtures::encodeBmp(indexedPicture());
+  const Bytes good = builder::encodeBmp(indexedPicture());
   auto with = [&](std::function<void(Bytes&)> change) {
     Bytes file = good;
     change(file);
@@ -357,7 +358,7 @@ class ImageFileTest : public ::testing::Test {
  protected:
   std::string write(const char* name, const Bytes& bytes) {
     const auto path = dir.path() / name;
-    fixtures::writeFile(path, bytes);
+    builder::writeFile(path, bytes);
     return path.string();
   }
   fixtures::TempDir dir;
@@ -368,9 +369,9 @@ TEST_F(ImageFileTest, TheFirstFourBytesDecideTheFormat) {
   const struct {
     const char* name;
     Bytes bytes;
-  } files[] = {{"xyz.png", fixtures::encodeXyz(picture)},
-               {"bmp.png", fixtures::encodeBmp(picture)},
-               {"png.bmp", fixtures::encodePng(picture)}};
+  } files[] = {{"xyz.png", builder::encodeXyz(picture)},
+               {"bmp.png", builder::encodeBmp(picture)},
+               {"png.bmp", builder::encodePng(picture)}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     Bitmap got;
@@ -381,9 +382,8 @@ TEST_F(ImageFileTest, TheFirstFourBytesDecideTheFormat) {
 
 TEST_F(ImageFileTest, EmptyAndMissingPictures) {
   Bitmap got;
-  const std::string empty =
-      write("empty.xyz",
-            fixtures::encodeXyz(fixtures::makeIndexed(0, 0, {}, [](int, int) { return 0; })));
+  const std::string empty = write(
+      "empty.xyz", builder::encodeXyz(builder::makeIndexed(0, 0, {}, [](int, int) { return 0; })));
   try {
     LoadImageFile(got, empty);
     FAIL() << "an empty picture loaded";
@@ -396,9 +396,9 @@ TEST_F(ImageFileTest, EmptyAndMissingPictures) {
 
 // A damaged picture ends the game with the decoder's message; the message says which picture.
 TEST_F(ImageFileTest, EveryErrorNamesThePicture) {
-  Bytes cutXyz = fixtures::encodeXyz(xyzPicture());
+  Bytes cutXyz = builder::encodeXyz(xyzPicture());
   cutXyz.resize(cutXyz.size() - 6);
-  const Bytes badPng = fixtures::pngFile({fixtures::pngHeaderChunk(7, 5, 8, 3), {"IEND", {1}}});
+  const Bytes badPng = builder::pngFile({builder::pngHeaderChunk(7, 5, 8, 3), {"IEND", {1}}});
   const Bytes shortBmp = {'B', 'M', 0, 0};
   const struct {
     const char* name;
@@ -429,10 +429,10 @@ namespace {
 // Pictures without columns read as empty bitmaps (LoadImageFile then refuses them); their
 // zero-length rows must not reach a copy with a null row.
 TEST(ImageReaders, PicturesWithoutColumnsReadAsEmpty) {
-  const Bitmap none = fixtures::makeIndexed(0, 3, sixteenColours(), [](int, int) { return 0; });
-  const Bitmap png = readPng(fixtures::encodePng(none));
-  const Bitmap xyz = readWith(ReadXyzImage, fixtures::encodeXyz(none));
-  const Bitmap bmp = readWith(ReadBmpImage, fixtures::encodeBmp(none));
+  const Bitmap none = builder::makeIndexed(0, 3, sixteenColours(), [](int, int) { return 0; });
+  const Bitmap png = readPng(builder::encodePng(none));
+  const Bitmap xyz = readWith(ReadXyzImage, builder::encodeXyz(none));
+  const Bitmap bmp = readWith(ReadBmpImage, builder::encodeBmp(none));
   for (const Bitmap* bitmap : {&png, &xyz, &bmp}) {
     EXPECT_TRUE(bitmap->empty());
     EXPECT_EQ(bitmap->height(), 3);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "media/ImageFile.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -23,7 +23,7 @@ fs::path suiteFolder() {
 
 // The reference pixels: raw RGB bytes, row by row.
 std::vector<uint8_t> referencePixels(const std::string& stem) {
-  return fixtures::readFile(suiteFolder() / "reference" / (stem + ".rgb"));
+  return builder::readFile(suiteFolder() / "reference" / (stem + ".rgb"));
 }
 
 // What the file's header declares: bit depth, colour type and interlace method are bytes 24, 25

@@ -35,4 +35,49 @@ TEST(Rounding, HalvesGoToEvenAndEveryValueStaysInside32Bits) {
   }
 }
 
+TEST(ClampInt, ClampsAndAnswersABoundWhenTheyCross) {
+  struct Case {
+    int64_t value;
+    int32_t lo, hi, expected;
+  } cases[] = {
+      {3, 0, 9, 3},
+      {-1, 0, 9, 0},
+      {10, 0, 9, 9},
+      {0, 0, 9, 0},
+      {9, 0, 9, 9},
+      {7, 10, 5, 10},
+      {12, 10, 5, 5},
+      {INT32_MIN, -5, 5, -5},
+      {INT32_MAX, -5, 5, 5},
+      // A 64-bit sum beyond the 32-bit range still lands on its bound.
+      {int64_t{INT32_MAX} + 1, 0, 999999, 999999},
+      {int64_t{INT32_MIN} - 1, INT32_MIN, INT32_MAX, INT32_MIN},
+      {INT64_MAX, INT32_MIN, INT32_MAX, INT32_MAX},
+      {int64_t{1} << 32, -1, 1, 1},  // its low 32 bits are 0
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClampInt(c.value, c.lo, c.hi), c.expected) << c.value << " " << c.lo << " " << c.hi;
+}
+
+TEST(WrapInt, BringsAnyValueOntoTheAxis) {
+  struct Case {
+    int64_t value, size;
+    int32_t expected;
+  } cases[] = {
+      {0, 10, 0},
+      {9, 10, 9},
+      {10, 10, 0},
+      {-1, 10, 9},
+      {-10, 10, 0},
+      {-11, 10, 9},
+      {25, 10, 5},
+      {5, 0, 0},
+      {5, -3, 0},
+      {INT64_MIN, 7, 6},
+      {int64_t{INT32_MAX} * 3 + 1, INT32_MAX, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WrapInt(c.value, c.size), c.expected) << c.value << " " << c.size;
+}
+
 }  // namespace

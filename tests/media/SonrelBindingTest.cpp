@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "builder/SoundWriter.h"
 #include "platform/GamePath.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -82,9 +82,9 @@ bool waitFor(bool (*condition)(), std::chrono::milliseconds limit) {
 
 TEST_F(SonrelBinding, RealLibraryAnswersQueriesAtOnceOnTheOutputDevice) {
   fixtures::TempDir dir;
-  fixtures::writeBytes(dir.path() / "Song.wav",
-                       fixtures::wavBytes(fixtures::sineTone(441, 0.05, 44100, 1), 1, 44100));
-  fixtures::writeBytes(dir.path() / "Tune.mid", fixtures::midiBytes(fixtures::sampleSong(2)));
+  builder::writeBytes(dir.path() / "Song.wav",
+                      builder::wavBytes(builder::sineTone(441, 0.05, 44100, 1), 1, 44100));
+  builder::writeBytes(dir.path() / "Tune.mid", builder::midiBytes(builder::sampleSong(2)));
   const std::string folder = platform::toGameFolder(dir.path());
   LoadSonrel(platform::toGameFolder(kBuiltFolder));
   ASSERT_TRUE(SonrelLibrary);
@@ -129,8 +129,8 @@ TEST_F(SonrelBinding, RealLibraryAnswersQueriesAtOnceOnTheOutputDevice) {
 
 TEST_F(SonrelBinding, OnTheCallersClockTheRealLibraryKeepsNoTimeOfItsOwn) {
   fixtures::TempDir dir;
-  fixtures::writeBytes(dir.path() / "Song.wav",
-                       fixtures::wavBytes(fixtures::sineTone(441, 0.05, 44100, 1), 1, 44100));
+  builder::writeBytes(dir.path() / "Song.wav",
+                       builder::wavBytes(builder::sineTone(441, 0.05, 44100, 1), 1, 44100));
   LoadSonrel(platform::toGameFolder(kBuiltFolder));
   ASSERT_TRUE(SonrelLibrary);
   EXPECT_EQ(SonrelLibrary.Symbol("SonrelNoSuchEntry"), nullptr);

@@ -1,5 +1,6 @@
 #include "tests/scenes/FieldWorld.h"
 
+#include "builder/MapBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Player.h"
 #include "data/QD_System.h"
@@ -9,16 +10,15 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Map.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/MapBuilder.h"
 
 namespace scenetest {
 
 FieldWorld::FieldWorld() {
-  fixtures::writeBuilderPictures(game);
-  DbChipSet->GetByID(1).FImageName = fixtures::kBuilderChipSet;
-  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
+  builder::writeBuilderPictures(game);
+  DbChipSet->GetByID(1).FImageName = builder::kBuilderChipSet;
+  DbSystem->FSystemGraphicName = builder::kBuilderSystem;
   TQelPlayerItem& hero = *DbPlayer->GetOrAdd(1);
-  hero.FCharSetName = fixtures::kBuilderCharSet;
+  hero.FCharSetName = builder::kBuilderCharSet;
   hero.FCharSetIndex = 0;
   DbSystem->FPartyCount = 1;
   DbSystem->FParty = {1, 0};
@@ -56,7 +56,7 @@ TQelMap& FieldWorld::addMap(int32_t id, int32_t width, int32_t height) {
 }
 
 void FieldWorld::enter(int32_t mapId, int32_t x, int32_t y) {
-  for (auto& [id, map] : maps) fixtures::writeMap(game, id, *map);
+  for (auto& [id, map] : maps) builder::writeMap(game, id, *map);
   GameParty->SetPosition(mapId, x, y);
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "media/CaldraDraw.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
@@ -14,13 +16,12 @@
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Screen.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/scenes/FieldWorld.h"
 
 namespace {
 
-using fixtures::Script;
+using builder::Script;
 using platform::Key;
 
 constexpr int32_t kVillage = 1;
@@ -31,9 +32,9 @@ class FirstPlayTest : public ::testing::Test {
  protected:
   FirstPlayTest() {
     TQelMap& village = world.addMap(kVillage);
-    fixtures::fillWithEveryTileKind(village, 20, 15);
+    builder::fillWithEveryTileKind(village, 20, 15);
     // A villager south of the hero's start: talking shows a message and asks a question.
-    TQelEventItem& villager = fixtures::addEvent(village, 5, 8, fixtures::kBuilderCharSet);
+    TQelEventItem& villager = builder::addEvent(village, 5, 8, builder::kBuilderCharSet);
     villager.FPages.PageAt(0).FLayer = 1;
     villager.FPages.PageAt(0).FCharSetIndex = 2;
     villager.FPages.PageAt(0).FScript = Script({{10110, 0, {}, "Welcome, traveller!"},
@@ -47,7 +48,7 @@ class FirstPlayTest : public ::testing::Test {
                                                 {fixtures::kBlockEndCode, 1},
                                                 {20141, 0}});
     // A door east of the villager, stepped on from above: to the house.
-    TQelEventItem& door = fixtures::addEvent(village, 8, 7, "");
+    TQelEventItem& door = builder::addEvent(village, 8, 7, "");
     door.FPages.PageAt(0).FLayer = 0;
     door.FPages.PageAt(0).FTrigger = 1;
     door.FPages.PageAt(0).FScript = Script({{10810, 0, {kHouse, 4, 6}}});
@@ -55,7 +56,7 @@ class FirstPlayTest : public ::testing::Test {
     TQelMap& house = world.addMap(kHouse, 12, 10);
     house.FUpperLayer.SetTile(2, 2, 10001);
     // Dusk falls in the house: a parallel event tints the screen and erases itself.
-    TQelEventItem& dusk = fixtures::addEvent(house, 0, 0, "");
+    TQelEventItem& dusk = builder::addEvent(house, 0, 0, "");
     dusk.FPages.PageAt(0).FTrigger = 4;
     dusk.FPages.PageAt(0).FScript = Script({{11030, 0, {100, 60, 40, 100, 5, 1}}, {12320, 0}});
     world.enter(kVillage, 5, 5);

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
+#include "builder/SampleGameWriter.h"
 #include "data/DataBaseObj.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
@@ -24,21 +27,18 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessRunner.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/SampleDatabase.h"
-#include "tests/fixtures/SampleGameWriter.h"
 #include "tests/fixtures/ScopedGlobal.h"
 
 // The program's start-up, its command line and the frame loop, run headless on the sample game.
 
 namespace {
 
-namespace lantern = fixtures::lantern;
-namespace sample = fixtures::sample;
+namespace lantern = builder::lantern;
+namespace sample = builder::sample;
 
 TGameCommandLine commandLine(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "quillmark");
@@ -233,7 +233,7 @@ TEST_F(SampleGameRun, ABattleTestSetsUpTheTestPartyAndEndsWithTheBattle) {
     TQelTestPlayerItem& cora = *DbSystem->FTestParty->GetOrAdd(2);
     cora.FHero = sample::kCora;
     cora.FLevel = 2;
-    fixtures::writeDatabase(game, database);
+    builder::writeDatabase(game, database);
   }
   TFormQelGameMain form(backend, playing({"BattleTest", "", "Window", "1"}));
   EXPECT_TRUE(form.Run());

@@ -1,5 +1,9 @@
 #include "tests/scenes/PlayWorld.h"
 
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/SampleArt.h"
+#include "builder/SampleDatabase.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Player.h"
 #include "data/QD_System.h"
@@ -7,10 +11,6 @@
 #include "media/MultiInput.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/SampleArt.h"
-#include "tests/fixtures/SampleDatabase.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace scenetest {
@@ -41,16 +41,16 @@ std::string shopLine(int index) {
 }
 
 PlayWorld::PlayWorld() {
-  fixtures::sampleBattleDatabase(state.database());
-  DbChipSet->GetByID(1).FImageName = fixtures::kBuilderChipSet;
-  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
+  builder::sampleBattleDatabase(state.database());
+  DbChipSet->GetByID(1).FImageName = builder::kBuilderChipSet;
+  DbSystem->FSystemGraphicName = builder::kBuilderSystem;
   const char* sounds[] = {kCursorSound, kDecisionSound, kCancelSound, kBuzzerSound};
   for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = sounds[k];
   DbSystem->FSounds[11]->FName = kItemSound;
-  game.writeFile("FaceSet\\Faces.png", fixtures::encodePng(fixtures::makeSampleFaceSet()));
+  game.writeFile("FaceSet\\Faces.png", builder::encodePng(builder::makeSampleFaceSet()));
   for (int32_t id = 1; id <= DbPlayer->Count(); ++id) {
     TQelPlayerItem& hero = DbPlayer->GetByID(id);
-    hero.FCharSetName = fixtures::kBuilderCharSet;
+    hero.FCharSetName = builder::kBuilderCharSet;
     hero.FFaceName = "Faces";
     hero.FFaceIndex = id - 1;
   }

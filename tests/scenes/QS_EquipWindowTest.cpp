@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "builder/SampleDatabase.h"
 #include "data/QD_Item.h"
 #include "data/QD_Vocabulary.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/SampleDatabase.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using scenetest::placeOf;
 using scenetest::shownText;
 using scenetest::WindowWorld;

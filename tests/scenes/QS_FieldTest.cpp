@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Player.h"
 #include "data/QD_System.h"
@@ -24,16 +28,13 @@
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/fixtures/ScopedGlobal.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/scenes/FieldWorld.h"
 
 namespace {
 
-using fixtures::Script;
+using builder::Script;
 using testing::ElementsAre;
 
 constexpr int32_t kHome = 1;
@@ -47,7 +48,7 @@ class FieldTest : public ::testing::Test {
   }
   void writePicture(const std::string& gamePath, int width, int height, int seed) {
     world.game.writeFile(gamePath,
-                         fixtures::encodePng(fixtures::makeNoisePicture(width, height, seed)));
+                         builder::encodePng(builder::makeNoisePicture(width, height, seed)));
   }
   size_t presents() const { return world.host.backend.presentCount(); }
 
@@ -124,7 +125,7 @@ TEST_F(FieldTest, ATeleportWaitsWhileThePartyStepsOffAVehicle) {
 }
 
 TEST_F(FieldTest, AParallelTeleportHappensAtTheEndOfTheFieldsUpdate) {
-  TQelEventItem& event = fixtures::addEvent(*world.maps[kHome], 5, 5, "");
+  TQelEventItem& event = builder::addEvent(*world.maps[kHome], 5, 5, "");
   event.FPages.PageAt(0).FTrigger = 4;  // parallel
   event.FPages.PageAt(0).FScript =
       Script({{10810, 0, {kAway, 7, 8}}, {10220, 0, {0, 1, 0, 1, 0, 1}}, {12320, 0}});
@@ -178,7 +179,7 @@ TEST_F(FieldTest, TheFieldDrawsEveryLayerInItsOrder) {
   writePicture("Panorama\\Sky.png", 64, 48, 3);
   writePicture("Picture\\Pic.png", 24, 24, 4);
   TQelMap& map = *world.maps[kHome];
-  fixtures::fillWithEveryTileKind(map, 20, 15);
+  builder::fillWithEveryTileKind(map, 20, 15);
   map.FUsePanorama = 1;
   map.FPanoramaName = "Sky";
   TQelChipSetItem& chipset = DbChipSet->GetByID(1);
@@ -188,11 +189,11 @@ TEST_F(FieldTest, TheFieldDrawsEveryLayerInItsOrder) {
   const int places[3][2] = {{8, 7}, {10, 6}, {9, 6}};
   for (int layer = 0; layer < 3; ++layer) {
     TQelEventItem& event =
-        fixtures::addEvent(map, places[layer][0], places[layer][1], fixtures::kBuilderCharSet);
+        builder::addEvent(map, places[layer][0], places[layer][1], builder::kBuilderCharSet);
     event.FPages.PageAt(0).FLayer = static_cast<uint8_t>(layer);
     event.FPages.PageAt(0).FCharSetIndex = 1 + layer;
   }
-  DbSystem->FBoatName = fixtures::kBuilderCharSet;
+  DbSystem->FBoatName = builder::kBuilderCharSet;
   DbSystem->FBoatIndex = 5;
   world.enter(kHome, 9, 7);
   GameBoat->Clear();

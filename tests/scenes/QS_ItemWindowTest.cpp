@@ -6,15 +6,15 @@
 
 #include <string>
 
+#include "builder/SampleDatabase.h"
 #include "data/QD_Item.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
-#include "tests/fixtures/SampleDatabase.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using scenetest::placeOf;
 using scenetest::shownText;
 using scenetest::WindowWorld;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/SampleDatabase.h"
 #include "data/QD_Item.h"
 #include "data/QD_Skill.h"
 #include "media/CaldraDraw.h"
@@ -23,13 +24,12 @@
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Teleport.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/SampleDatabase.h"
 #include "tests/scenes/PlayWorld.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using platform::Key;
 using scenetest::kBuzzerSound;
 using scenetest::kCancelSound;

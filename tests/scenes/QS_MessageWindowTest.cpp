@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "platform/CodePage.h"
 #include "state/QGD_System.h"
 #include "state/RunFlags.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedGlobal.h"
 #include "tests/scenes/WindowWorld.h"
 
@@ -368,7 +370,7 @@ void writeFaceSet(const fixtures::GameBuilder& game) {
   palette[3] = {200, 60, 70};
   for (int k = 0; k < 16; ++k)
     palette[16 + k] = {static_cast<uint8_t>(60 + 12 * k), 90, static_cast<uint8_t>(200 - 8 * k)};
-  const Bitmap faces = fixtures::makeIndexed(192, 192, palette, [](int x, int y) {
+  const Bitmap faces = builder::makeIndexed(192, 192, palette, [](int x, int y) {
     const int cx = x % 48 - 24, cy = y % 48 - 24, cell = y / 48 * 4 + x / 48;
     const int r2 = cx * cx + cy * cy;
     if (r2 > 20 * 20) return 16 + cell;
@@ -378,7 +380,7 @@ void writeFaceSet(const fixtures::GameBuilder& game) {
     if (cy > 6 && cy < 10 && std::abs(cx) < 9) return 3;
     return 1;
   });
-  game.writeFile("FaceSet\\Hero.png", fixtures::encodePng(faces));
+  game.writeFile("FaceSet\\Hero.png", builder::encodePng(faces));
 }
 
 // Three windows in one picture: a message with a face and a coloured word, a choice, and a

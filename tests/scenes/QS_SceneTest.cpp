@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "builder/ImageWriter.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
@@ -28,11 +28,11 @@ class RingScene : public TQelScene {
     for (int k = 0; k < 256; ++k)
       palette[k] = {static_cast<uint8_t>(40 + k * 50), static_cast<uint8_t>(200 - k * 30),
                     static_cast<uint8_t>(90 + k * 20)};
-    sheet.LoadFromBitmap(fixtures::makeIndexed(320, 240, palette,
-                                               [](int x, int y) {
-                                                 const double d = std::hypot(x - 160, y - 120);
-                                                 return static_cast<int>(d / 16) % 5 + 1;
-                                               }),
+    sheet.LoadFromBitmap(builder::makeIndexed(320, 240, palette,
+                                              [](int x, int y) {
+                                                const double d = std::hypot(x - 160, y - 120);
+                                                return static_cast<int>(d / 16) % 5 + 1;
+                                              }),
                          {0, 0});
   }
   void Draw() override {

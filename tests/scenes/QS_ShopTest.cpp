@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/SampleDatabase.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Item.h"
 #include "data/QD_Vocabulary.h"
 #include "media/CaldraDraw.h"
@@ -18,15 +20,14 @@
 #include "state/actors/QGD_Player.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/GoldenPicture.h"
-#include "tests/fixtures/SampleDatabase.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/scenes/PlayWorld.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
 
-using namespace fixtures::sample;
-using fixtures::Script;
+using namespace builder::sample;
+using builder::Script;
 using platform::Key;
 using scenetest::kBuzzerSound;
 using scenetest::shopLine;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/scenes/WindowWorld.h"
 
 namespace {
 
-using fixtures::Script;
+using builder::Script;
 
 class ScriptedMessageTest : public ::testing::Test {
  protected:

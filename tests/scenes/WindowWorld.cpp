@@ -1,17 +1,18 @@
 #include "tests/scenes/WindowWorld.h"
+#include "tests/fixtures/MapPlay.h"
 
 #include <algorithm>
 
+#include "builder/SampleDatabase.h"
 #include "data/GR_System.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/SampleDatabase.h"
 
 namespace scenetest {
 
 WindowWorld::WindowWorld() {
-  fixtures::writeBuilderPictures(game);
+  builder::writeBuilderPictures(game);
   dressAndReset();
   pool.create();
   window.create();
@@ -20,7 +21,7 @@ WindowWorld::WindowWorld() {
 }
 
 void WindowWorld::dressAndReset() {
-  DbSystem->FSystemGraphicName = fixtures::kBuilderSystem;
+  DbSystem->FSystemGraphicName = builder::kBuilderSystem;
   const char* names[] = {kCursorSound, kDecisionSound, kCancelSound, kBuzzerSound};
   for (int k = 0; k < 4; ++k) DbSystem->FSounds[k]->FName = names[k];
   DbVocabulary->FTerms[95] = "G";
@@ -30,7 +31,7 @@ void WindowWorld::dressAndReset() {
 }
 
 void WindowWorld::useSampleDatabase() {
-  fixtures::sampleBattleDatabase(state.database());
+  builder::sampleBattleDatabase(state.database());
   dressAndReset();
   GamePartyInfo->Clear();
 }

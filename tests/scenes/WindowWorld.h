@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/GlobalSlot.h"
 #include "media/CaldraBoard.h"
 #include "scenes/QS_Field.h"
@@ -13,7 +14,7 @@
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/ScopedGlobal.h"
 

@@ -24,7 +24,7 @@ class MidiEngine : public ::testing::Test {
   }
 
   std::string song(int bars) {
-    return files.write("song.mid", fixtures::midiBytes(fixtures::sampleSong(bars)));
+    return files.write("song.mid", builder::midiBytes(builder::sampleSong(bars)));
   }
 
   Engine engine{Engine::Output::None};
@@ -102,9 +102,9 @@ TEST_F(MidiEngine, MidiPlaysOnWhileTheWaveOutputIsClosed) {
 }
 
 TEST_F(MidiEngine, BrokenSongsPlayNothing) {
-  std::vector<uint8_t> truncated = fixtures::midiBytes(fixtures::sampleSong(1));
+  std::vector<uint8_t> truncated = builder::midiBytes(builder::sampleSong(1));
   truncated.resize(truncated.size() / 2);
-  std::vector<uint8_t> headerOnly = fixtures::midiBytes(fixtures::sampleSong(1));
+  std::vector<uint8_t> headerOnly = builder::midiBytes(builder::sampleSong(1));
   headerOnly.resize(14);
   for (const auto& bytes : {truncated, headerOnly, std::vector<uint8_t>{'M', 'T', 'h', 'd'}}) {
     EXPECT_FALSE(engine.playMusic(files.write("bad.mid", bytes).c_str()));
@@ -177,7 +177,7 @@ TEST_F(MidiEngine, SongKeepsLoopingLapAfterLap) {
 TEST(MidiWithoutSynth, MidiMusicPlaysNothingBeforeMidiIsOpenedAndAfterItCloses) {
   Engine engine{Engine::Output::None};
   SoundFolder files;
-  const std::string path = files.write("song.mid", fixtures::midiBytes(fixtures::sampleSong(1)));
+  const std::string path = files.write("song.mid", builder::midiBytes(builder::sampleSong(1)));
   EXPECT_FALSE(engine.playMusic(path.c_str()));
   engine.initMidi();
   EXPECT_TRUE(engine.playMusic(path.c_str()));
@@ -191,7 +191,7 @@ TEST(MidiWithoutSoundFont, SongAdvancesSilently) {
   engine.initMidi("/nonexistent/none.sf2");
   SoundFolder files;
   ASSERT_TRUE(engine.playMusic(
-      files.write("song.mid", fixtures::midiBytes(fixtures::sampleSong(2))).c_str()));
+      files.write("song.mid", builder::midiBytes(builder::sampleSong(2))).c_str()));
   EXPECT_LT(render(engine, 500).level(0, 500), 1e-5);
   EXPECT_NEAR(engine.midiTick(), kTicksPerSecond / 2, 30);
 }

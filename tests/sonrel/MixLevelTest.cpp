@@ -25,8 +25,8 @@ double decibels(double level) {
 
 // A game tune as songs are usually arranged: a flute melody with rests, short piano chords, a
 // bass line and a drum kit, at the velocities of an ordinary mix.
-fixtures::MidiSong gameTune() {
-  fixtures::MidiSong song;
+builder::MidiSong gameTune() {
+  builder::MidiSong song;
   song.programs = {73, 0, 33};  // flute, piano, fingered bass; channel 10 is the drum kit
   const int melody[] = {76, 74, 72, 74, 76, 76, 76, 0, 74, 74, 74, 0, 76, 79, 79, 0};
   const int roots[] = {48, 53, 55, 48};
@@ -59,10 +59,10 @@ fixtures::MidiSong gameTune() {
 // harmonics, the whole mastered to the level WAV game music is usually made at.
 constexpr double kWaveMusicLevel = 0.1;  // -20 dBFS RMS
 
-std::vector<float> recordedTune(const fixtures::MidiSong& song, double seconds) {
+std::vector<float> recordedTune(const builder::MidiSong& song, double seconds) {
   std::vector<float> samples(static_cast<size_t>(seconds * kRate));
   const double secondsPerTick = 0.5 / kBeat;
-  for (const fixtures::MidiNote& note : song.notes) {
+  for (const builder::MidiNote& note : song.notes) {
     if (note.channel == 9) continue;
     const double frequency = 440.0 * std::pow(2.0, (note.key - 69) / 12.0);
     const auto from = static_cast<size_t>(note.start * secondsPerTick * kRate);
@@ -87,13 +87,13 @@ TEST(MixLevel, AGeneralMidiSongPlaysAboutAsLoudAsTheSameMusicAsWave) {
   engine.initMidi();
   engine.initWave();
   SoundFolder files;
-  const fixtures::MidiSong song = gameTune();
+  const builder::MidiSong song = gameTune();
 
-  ASSERT_TRUE(engine.playMusic(files.write("tune.mid", fixtures::midiBytes(song)).c_str()));
+  ASSERT_TRUE(engine.playMusic(files.write("tune.mid", builder::midiBytes(song)).c_str()));
   const double midi = render(engine, kSongMs).level(0, kSongMs);
   const std::vector<float> recording = recordedTune(song, kSongMs / 1000.0);
   ASSERT_TRUE(engine.playMusic(
-      files.write("tune.wav", fixtures::floatWavBytes(recording, 1, kRate)).c_str()));
+      files.write("tune.wav", builder::floatWavBytes(recording, 1, kRate)).c_str()));
   const double wave = render(engine, kSongMs).level(0, kSongMs);
 
   EXPECT_NEAR(decibels(wave), decibels(kWaveMusicLevel), 0.5);
@@ -149,8 +149,8 @@ TEST(MixLevel, BrokenSamplesInASoundNeitherReachTheOutputNorSilenceTheMixForGood
   broken[10] = std::numeric_limits<float>::infinity();
   broken[20] = std::numeric_limits<float>::quiet_NaN();
   broken[30] = 1e30f;
-  engine.playSound(files.write("broken.wav", fixtures::floatWavBytes(broken, 1, kRate)).c_str(),
-                   100, 100, 50);
+  engine.playSound(files.write("broken.wav", builder::floatWavBytes(broken, 1, kRate)).c_str(), 100,
+                   100, 50);
   const Audio audio = render(engine, 2000);
   for (float s : audio.samples) ASSERT_TRUE(std::isfinite(s) && std::abs(s) <= 1.0f) << s;
   EXPECT_NEAR(audio.level(1500, 2000), 0.5 / std::numbers::sqrt2, 0.01);

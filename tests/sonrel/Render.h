@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/SoundWriter.h"
 #include "sonrel/Engine.h"
-#include "tests/fixtures/SoundWriter.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace sonrel::testing {
@@ -59,13 +59,13 @@ class SoundFolder {
  public:
   std::string wave(const std::string& name, double frequency, double seconds,
                    double amplitude = 0.5, int rate = kRate) {
-    return write(name, fixtures::wavBytes(
-                           fixtures::sineTone(frequency, seconds, rate, 1, amplitude), 1, rate));
+    return write(name, builder::wavBytes(builder::sineTone(frequency, seconds, rate, 1, amplitude),
+                                         1, rate));
   }
 
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::filesystem::path file = dir_.path() / name;
-    fixtures::writeBytes(file, bytes);
+    builder::writeBytes(file, bytes);
     return file.string();
   }
 

@@ -111,9 +111,9 @@ TEST_F(WaveEngine, StopAndImmediateFadeOutSilenceAtOnce) {
 
 TEST_F(WaveEngine, UnplayableMusicIsSilentAndStopsWhatPlayed) {
   const std::string good = files.wave("song.wav", 441, 1.0);
-  const std::vector<uint8_t> header = fixtures::wavBytes({}, 1, kRate);
+  const std::vector<uint8_t> header = builder::wavBytes({}, 1, kRate);
   std::vector<uint8_t> truncated =
-      fixtures::wavBytes(fixtures::sineTone(441, 0.1, kRate, 1), 1, kRate);
+      builder::wavBytes(builder::sineTone(441, 0.1, kRate, 1), 1, kRate);
   truncated.resize(30);
   const std::string cases[] = {
       files.missing(),
@@ -225,15 +225,15 @@ TEST_F(WaveEngine, FilesAtOtherRatesPlayAtTheirOwnSpeed) {
 
 // Left channel a tone, right channel silent, in 16-bit and in float form.
 TEST_F(WaveEngine, StereoFilesKeepTheirChannelsApart) {
-  const std::vector<int16_t> mono = fixtures::sineTone(441, 0.2, kRate, 1);
+  const std::vector<int16_t> mono = builder::sineTone(441, 0.2, kRate, 1);
   std::vector<int16_t> pcm;
   std::vector<float> real;
   for (int16_t sample : mono) {
     pcm.insert(pcm.end(), {sample, 0});
     real.insert(real.end(), {sample / 32768.0f, 0.0f});
   }
-  const std::string paths[] = {files.write("pcm.wav", fixtures::wavBytes(pcm, 2, kRate)),
-                               files.write("float.wav", fixtures::floatWavBytes(real, 2, kRate))};
+  const std::string paths[] = {files.write("pcm.wav", builder::wavBytes(pcm, 2, kRate)),
+                               files.write("float.wav", builder::floatWavBytes(real, 2, kRate))};
   for (const std::string& path : paths) {
     ASSERT_TRUE(engine.playSound(path.c_str(), 100, 100, 50)) << path;
     Audio audio = render(engine, 150);

@@ -7,13 +7,13 @@
 #include <map>
 #include <utility>
 
+#include "builder/MapBuilder.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/MapBuilder.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;
@@ -47,10 +47,10 @@ int32_t runs(int32_t n) {
 
 TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
   MapWorld world;
-  fixtures::buildEventShowcase(world.file(), world.chipset(), *DbCommonEvent);
+  builder::buildEventShowcase(world.file(), world.chipset(), *DbCommonEvent);
   GameCommonEvent->Reset();
   RandomSeed(20261219);
-  world.enter(fixtures::kShowcasePartyX, fixtures::kShowcasePartyY);
+  world.enter(builder::kShowcasePartyX, builder::kShowcasePartyY);
 
   using Tile = std::pair<int32_t, int32_t>;
   const std::map<int32_t, std::function<void()>> checks{
@@ -81,11 +81,11 @@ TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
       {27,
        [&] {
          EXPECT_FALSE(world.event(kJumper).IsStepping()) << "eleven frames a jump";
-         EXPECT_FALSE(GameSystem->GetSwitch(fixtures::kShowcaseSwitch));
+         EXPECT_FALSE(GameSystem->GetSwitch(builder::kShowcaseSwitch));
        }},
       {28,
        [&] {
-         EXPECT_TRUE(GameSystem->GetSwitch(fixtures::kShowcaseSwitch))
+         EXPECT_TRUE(GameSystem->GetSwitch(builder::kShowcaseSwitch))
              << "the step into the wall was dropped";
          EXPECT_EQ(tileOf(world, kJumper), Tile(6, 11));
          EXPECT_EQ(world.event(kAutostart).PageNumber(), 2);
@@ -97,7 +97,7 @@ TEST(MapShowcase, EventsWalkJumpMeetWallsAndStartByTheirTriggers) {
          EXPECT_EQ(runs(kAutostart), 1);
          EXPECT_FALSE(world.event(kAutostart).FActive) << "it erased itself";
          EXPECT_EQ(runs(12), 1) << "the autostart common event it handed on to";
-         EXPECT_FALSE(GameSystem->GetSwitch(fixtures::kShowcaseAutorunSwitch));
+         EXPECT_FALSE(GameSystem->GetSwitch(builder::kShowcaseAutorunSwitch));
          EXPECT_EQ(runs(11), 1) << "the common events run before the characters";
          EXPECT_TRUE(commonEventRunning(0));
        }},

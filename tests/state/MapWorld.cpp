@@ -1,15 +1,16 @@
 #include "tests/state/MapWorld.h"
 
+#include "builder/MapBuilder.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 
 namespace maptest {
 
 MapWorld::MapWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
-  fixtures::writeBuilderPictures(game);
-  chipset().FImageName = fixtures::kBuilderChipSet;
+  builder::writeBuilderPictures(game);
+  chipset().FImageName = builder::kBuilderChipSet;
 
   TQelMapTree& tree = globals_.own(MapTree);
   TQelMapTreeItem& item = *tree.GetOrAdd(kMapId);
@@ -37,7 +38,7 @@ void MapWorld::resize(int32_t width, int32_t height, uint8_t scrollType) {
 }
 
 void MapWorld::enter(int32_t x, int32_t y) {
-  fixtures::writeMap(game, kMapId, *file_);
+  builder::writeMap(game, kMapId, *file_);
   party.SetPosition(kMapId, x, y);
   GameMap->Setup(true);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/DataBaseObj.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_Map.h"
@@ -14,7 +15,7 @@
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 // The running map of the tests: a game folder with the builder's pictures, the game state with

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/MapBuilder.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "media/MultiInput.h"
@@ -13,7 +14,7 @@
 #include "state/world/QGD_Panorama.h"
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Ship.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/MapPlay.h"
 #include "tests/state/PartyWorld.h"
 
 // A walk on the builder's map under scripted keys: a touch event, a clerk behind a counter,
@@ -34,7 +35,7 @@ constexpr int32_t kClerk = 2;
 // the boat at row 10 on shallows from row 10 to 12, then grass in rows 13 and 14.
 void buildVoyage(PartyWorld& world) {
   TQelEventPageItem& touch = world.addEvent(4, 7, kTriggerTouched, 1);
-  touch.FScript = fixtures::Script({{10220, 0, {0, kTouchEvent, 0, 1, 0, 1}}, {12320, 0}});
+  touch.FScript = builder::Script({{10220, 0, {0, kTouchEvent, 0, 1, 0, 1}}, {12320, 0}});
   world.upper(7, 7, kCounter);
   world.addEvent(8, 7, kTriggerActionKey, 1);
   for (int32_t x = 0; x < 20; ++x) {
@@ -136,8 +137,7 @@ TEST(PartyEndToEnd, TouchCounterBoatAcrossTheWaterAndARandomBattle) {
   log.push_back(where("crossed"));
   field.tap(Key::Return);
   field.settle();
-  if (!GameParty->FAboard && GameParty->FVehicle == TQelgParty::kVehicleNone)
-    log.push_back(where("landed"));
+  if (!GameParty->FAboard && GameParty->FVehicle == kVehicleNone) log.push_back(where("landed"));
 
   const int32_t stepsBefore = GamePartyInfo->FSteps;
   const auto due = [] { return GameParty->FEncounterPending != 0; };

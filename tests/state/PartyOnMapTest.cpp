@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/MapWorld.h"
 
 // The party's timer, teleports and loading as the running map sees them.
@@ -17,7 +18,7 @@ using maptest::MapWorld;
 
 // An event at (5, 5) whose second page needs that condition.
 TQelEventPageItem& secondPage(MapWorld& world, uint8_t flag) {
-  TQelEventItem& event = fixtures::addEvent(world.file(), 5, 5, fixtures::kBuilderCharSet);
+  TQelEventItem& event = builder::addEvent(world.file(), 5, 5, builder::kBuilderCharSet);
   event.FPages.GetOrAdd(1);
   TQelEventPageItem& page = *event.FPages.GetOrAdd(2);
   page.FCondition.FFlags = flag;

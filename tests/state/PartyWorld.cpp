@@ -1,22 +1,23 @@
 #include "tests/state/PartyWorld.h"
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "media/MultiInput.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/MapPlay.h"
 
 namespace partytest {
 
 namespace {
 
 void setUpTiles(TQelChipSetItem& tiles) {
-  tiles.FImageName = fixtures::kBuilderChipSet;
+  tiles.FImageName = builder::kBuilderChipSet;
   const auto lowerTile = [&](uint16_t tile, int32_t terrain, uint8_t pass) {
     const int32_t index = TQelChipSetItem::TileIndex(tile);
     tiles.SetTerrain(index, terrain);
@@ -66,10 +67,10 @@ void setUpTree(TQelMapTree& tree) {
 }  // namespace
 
 PartyWorld::PartyWorld() : file_(std::make_unique<TQelMap>(kMapId)) {
-  fixtures::writeBuilderPictures(game);
-  game.writeFile("CharSet\\Walk.png", fixtures::encodePng(fixtures::makeCharSetPicture()));
+  builder::writeBuilderPictures(game);
+  game.writeFile("CharSet\\Walk.png", builder::encodePng(builder::makeCharSetPicture()));
   setUpTree(mapTree.create());
-  fixtures::sampleBattleDatabase(state.database());
+  builder::sampleBattleDatabase(state.database());
   setUpTiles(chipset());
   setUpTerrains();
   state.resetState();
@@ -95,16 +96,16 @@ void PartyWorld::resize(int32_t width, int32_t height, uint8_t scrollType) {
 }
 
 TQelEventPageItem& PartyWorld::addEvent(int32_t x, int32_t y, uint8_t trigger, uint8_t layer) {
-  TQelEventItem& event = fixtures::addEvent(*file_, x, y, fixtures::kBuilderCharSet);
+  TQelEventItem& event = builder::addEvent(*file_, x, y, builder::kBuilderCharSet);
   TQelEventPageItem& page = event.FPages.PageAt(0);
   page.FTrigger = trigger;
   page.FLayer = layer;
-  page.FScript = fixtures::Script({{10220, 0, {0, event.FID, 0, 1, 0, 1}}});
+  page.FScript = builder::Script({{10220, 0, {0, event.FID, 0, 1, 0, 1}}});
   return page;
 }
 
 void PartyWorld::enter(int32_t x, int32_t y) {
-  fixtures::writeMap(game, kMapId, *file_);
+  builder::writeMap(game, kMapId, *file_);
   GameParty->FMapId = 0;
   GameParty->SetPosition(kMapId, x, y);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "builder/ScriptBuilder.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
@@ -14,7 +15,6 @@
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
 
 // The real party on a map of the tests: the sample heroes (Alex and Brin in the party), a tile
 // set with ground, shallows, open sea, hurting and healing floors, counters and walls, and a

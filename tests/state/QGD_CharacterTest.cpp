@@ -4,12 +4,13 @@
 
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "data/QD_Ground.h"
 #include "state/QGD_System.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;
@@ -18,8 +19,7 @@ namespace {
 
 // Map events at the given tiles with the default page: below the hero, no movement of their own.
 void addEvents(MapWorld& world, std::initializer_list<std::pair<int32_t, int32_t>> tiles) {
-  for (const auto& [x, y] : tiles)
-    fixtures::addEvent(world.file(), x, y, fixtures::kBuilderCharSet);
+  for (const auto& [x, y] : tiles) builder::addEvent(world.file(), x, y, builder::kBuilderCharSet);
 }
 
 // An upper tile that nothing passes, at (x, y).
@@ -498,7 +498,7 @@ TEST(GameCharacterSaveRecord, ADamagedRecordLoadsInsideSafeRanges) {
   damaged.FStepProgress = INT32_MAX - 1;
   damaged.FFlashLevel = 1e300;
   damaged.FFlashFrames = -1;
-  damaged.FSpriteName = fixtures::kBuilderCharSet;
+  damaged.FSpriteName = builder::kBuilderCharSet;
   TQelgCharacter loaded(0);
   fixtures::loadRecord(loaded, fixtures::recordBytes(damaged));
   EXPECT_EQ(loaded.FStepProgress, 256);

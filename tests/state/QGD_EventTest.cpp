@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/script/QGD_CommonEvent.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/MapWorld.h"
 
 using maptest::MapWorld;
@@ -23,11 +24,11 @@ namespace {
 
 // A script that has more than its end line, so that its event can start.
 TQelEventScriptList someScript() {
-  return fixtures::Script({{12410, 0, {}, "note"}});
+  return builder::Script({{12410, 0, {}, "note"}});
 }
 
 TQelEventItem& addEvent(MapWorld& world, int32_t x, int32_t y) {
-  return fixtures::addEvent(world.file(), x, y, fixtures::kBuilderCharSet);
+  return builder::addEvent(world.file(), x, y, builder::kBuilderCharSet);
 }
 
 // Page n of the event, made with the defaults when missing.
@@ -161,6 +162,28 @@ TEST(GameEventPage, APageChangeResetsTheDirectionOnlyOfAStandingEvent) {
   EXPECT_EQ(running.FDirection, kDirUp) << "same direction and pattern as the page before";
 }
 
+TEST(GameEventPage, AFacingBeyondTheFourSheetRowsStandsForDown) {
+  // The sprite row drawn is the facing; rows past 3 belong to another character of the sheet.
+  const struct {
+    uint8_t stored;
+    uint8_t facing;
+  } cases[] = {{kDirUp, kDirUp},     {kDirRight, kDirRight},  {kDirDown, kDirDown},
+               {kDirLeft, kDirLeft}, {kDirUpRight, kDirDown}, {kDirUpLeft, kDirDown},
+               {200, kDirDown}};
+  for (const auto& c : cases) {
+    for (const uint8_t animation : {0, 4}) {  // free, and the facing locked
+      MapWorld world;
+      TQelEventPageItem& shown = page(addEvent(world, 5, 5), 1);
+      shown.FDirection = c.stored;
+      shown.FAnimType = animation;
+      world.enter(0, 0);
+      const TQelgEventItem& event = world.event(1);
+      EXPECT_EQ(event.FFacing, c.facing) << int(c.stored) << " animation " << int(animation);
+      EXPECT_EQ(event.FDirection, c.facing) << int(c.stored) << " animation " << int(animation);
+    }
+  }
+}
+
 TEST(GameEventStart, AScriptOfOnlyItsEndNeverStarts) {
   MapWorld world;
   page(addEvent(world, 5, 5), 1).FTrigger = kTriggerAutorun;
@@ -273,7 +296,7 @@ TEST(GameEventParallel, RunsInItsOwnInterpreterAndStopsWithItsPage) {
   TQelEventItem& event = addEvent(world, 5, 5);
   TQelEventPageItem& parallel = page(event, 1);
   parallel.FTrigger = kTriggerParallel;
-  parallel.FScript = fixtures::Script({{12410, 0, {}, "a"}, {12410, 0, {}, "b"}});
+  parallel.FScript = builder::Script({{12410, 0, {}, "a"}, {12410, 0, {}, "b"}});
   page(event, 2).FScript = someScript();
   requireSwitch(page(event, 2), 1);
   world.enter(0, 0);
@@ -293,12 +316,12 @@ TEST(GameEventParallel, AScriptThatChangesItsOwnPageEndsThereWithoutTouchingFree
   TQelEventItem& event = addEvent(world, 5, 5);
   TQelEventPageItem& parallel = page(event, 1);
   parallel.FTrigger = kTriggerParallel;
-  parallel.FScript = fixtures::Script({{10210, 0, {0, 3, 0, 0}},          // switch 3 on
-                                       {10220, 0, {0, 1, 0, 0, 0, 7}}});  // v1 = 7
+  parallel.FScript = builder::Script({{10210, 0, {0, 3, 0, 0}},          // switch 3 on
+                                      {10220, 0, {0, 1, 0, 0, 0, 7}}});  // v1 = 7
   TQelEventPageItem& after = page(event, 2);
   requireSwitch(after, 3);
   after.FTrigger = kTriggerParallel;
-  after.FScript = fixtures::Script({{10220, 0, {0, 2, 0, 0, 0, 9}}});  // v2 = 9
+  after.FScript = builder::Script({{10220, 0, {0, 2, 0, 0, 0, 9}}});  // v2 = 9
   world.enter(0, 0);
   world.frame();
   TQelgEventItem& changed = world.event(1);

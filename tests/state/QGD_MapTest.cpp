@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
 #include "platform/Stream.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedGlobal.h"
 #include "tests/state/MapWorld.h"
 
@@ -120,7 +121,7 @@ TEST(GameMapPassability, ATileEventOnTheCharactersLayerOrWithASpriteIsNoTile) {
   MapWorld world;
   setUpperPass(world, kUpper + 5, 0x00);
   addTileEvent(world, 2, 2, 5).FPages.PageAt(0).FLayer = 1;
-  addTileEvent(world, 3, 2, 5).FPages.PageAt(0).FCharSetName = fixtures::kBuilderCharSet;
+  addTileEvent(world, 3, 2, 5).FPages.PageAt(0).FCharSetName = builder::kBuilderCharSet;
   world.enter(0, 0);
   EXPECT_EQ(GameMap->GetTileEventAt(2, 2, 0), 0);
   EXPECT_EQ(GameMap->GetTileEventAt(3, 2, 0), 0);
@@ -278,8 +279,8 @@ TEST(GameMapOverrides, APanoramaOverrideReloadsOnlyWhenTheNameChanges) {
 TEST(GameMapSetup, PlacesTheViewAroundThePartyAndBuildsTheEvents) {
   MapWorld world;
   world.resize(40, 30);
-  fixtures::addEvent(world.file(), 5, 6, fixtures::kBuilderCharSet);
-  fixtures::addEvent(world.file(), 7, 8, "");
+  builder::addEvent(world.file(), 5, 6, builder::kBuilderCharSet);
+  builder::addEvent(world.file(), 7, 8, "");
   world.enter(20, 3);
   EXPECT_EQ(world.party.panX, 2304);
   EXPECT_EQ(world.party.panY, 1792);
@@ -299,8 +300,8 @@ TEST(GameMapSetup, PlacesTheViewAroundThePartyAndBuildsTheEvents) {
 
 TEST(GameMapCharacters, TheVehiclesOnThePartysMapJoinAfterTheParty) {
   MapWorld world;
-  fixtures::addEvent(world.file(), 1, 1, "");
-  fixtures::addEvent(world.file(), 2, 1, "");
+  builder::addEvent(world.file(), 1, 1, "");
+  builder::addEvent(world.file(), 2, 1, "");
   world.enter(0, 0);
   TQelgCharacter boat(0), ship(0), airship(0);
   boat.FMapId = maptest::kMapId;
@@ -325,8 +326,8 @@ TEST(GameMapCharacters, TheVehiclesOnThePartysMapJoinAfterTheParty) {
 
 TEST(GameMapSaveRecord, ReadsBackEqualAndPutsTheTileSetOverrideInForce) {
   MapWorld world;
-  DbChipSet->GetOrAdd(2)->FImageName = fixtures::kBuilderChipSet;
-  fixtures::addEvent(world.file(), 4, 4, fixtures::kBuilderCharSet);
+  DbChipSet->GetOrAdd(2)->FImageName = builder::kBuilderChipSet;
+  builder::addEvent(world.file(), 4, 4, builder::kBuilderCharSet);
   world.enter(3, 3);
   GameMap->SetDisplayX(512);
   GameMap->SetEncounterSteps(9);
@@ -351,7 +352,7 @@ TEST(GameMapSaveRecord, ReadsBackEqualAndPutsTheTileSetOverrideInForce) {
 
 TEST(GameMapSaveRecord, EventsOfAnotherMapRevisionStayAsTheSetUpPlacedThem) {
   MapWorld world;
-  fixtures::addEvent(world.file(), 4, 4, fixtures::kBuilderCharSet);
+  builder::addEvent(world.file(), 4, 4, builder::kBuilderCharSet);
   world.enter(3, 3);
   world.event(1).FX = 9;
   GameMap->SetEncounterSteps(9);

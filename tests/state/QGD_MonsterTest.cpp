@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_Animation.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
@@ -17,10 +19,9 @@
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
@@ -151,8 +152,8 @@ TEST_F(MonsterTest, TroopTakesPlacementsInOrderWithHiddenMonstersAbsent) {
 
 TEST_F(MonsterTest, BattlerImageIsLoadedHueTurnedOrLeftEmptyWhenMissing) {
   game.writeFile("Monster\\Slime.png",
-                 fixtures::encodePng(fixtures::makeIndexed(24, 16, {{0, 0, 0}, {200, 40, 40}},
-                                                           [](int x, int) { return x % 2; })));
+                 builder::encodePng(builder::makeIndexed(24, 16, {{0, 0, 0}, {200, 40, 40}},
+                                                         [](int x, int) { return x % 2; })));
   monsterData(1).FGraphicName = "Slime";
   monsterData(2).FGraphicName = "Slime";
   monsterData(2).FHue = 120;

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
 #include "media/CaldraBoard.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/GraphicsBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {
@@ -21,7 +22,7 @@ class PanoramaTest : public testing::Test {
   // A noise picture of that size as "Panorama\<name>.png", shown by the map.
   void usePanorama(const std::string& name, int32_t width, int32_t height) {
     world.game.writeFile("Panorama\\" + name + ".png",
-                         fixtures::encodePng(fixtures::makeNoisePicture(width, height)));
+                         builder::encodePng(builder::makeNoisePicture(width, height)));
     world.file().FUsePanorama = 1;
     world.file().FPanoramaName = name;
   }
@@ -80,7 +81,7 @@ TEST_F(PanoramaTest, TheSheetRepeatsThePicturesStartAtItsRightAndBottomEdges) {
   const TCaldraSheet& sheet = *panorama().FSheet;
   ASSERT_EQ(sheet.FWidth, 36);
   ASSERT_EQ(sheet.FHeight, 34);
-  const Bitmap picture = fixtures::makeNoisePicture(20, 18);
+  const Bitmap picture = builder::makeNoisePicture(20, 18);
   for (int32_t y = 0; y < 34; ++y)
     for (int32_t x = 0; x < 36; ++x)
       ASSERT_EQ(sheet.ScanLine(y)[x], picture.row(y % 18)[x % 20]) << x << "," << y;
@@ -132,7 +133,7 @@ TEST_F(PanoramaTest, AnotherPanoramaKeepsTheOffsetsWrappedToItsSize) {
   world.enter(3, 5);
   panorama().SetX(60 * 32);
   world.game.writeFile("Panorama\\Narrow.png",
-                       fixtures::encodePng(fixtures::makeNoisePicture(20, 48)));
+                       builder::encodePng(builder::makeNoisePicture(20, 48)));
   GameMap->SetPanoramaHLoop(true);
   GameMap->SetPanoramaVLoop(true);
   GameMap->SetPanoramaName("Narrow");

@@ -5,17 +5,19 @@
 #include <climits>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/SampleDatabase.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using fixtures::hexBytes;
 using fixtures::loadRecord;
 using fixtures::raisedMessage;
@@ -203,7 +205,7 @@ TEST_F(PartyInfoTest, FacesMoveUpWithTheirMembers) {
   fixtures::GameBuilder folder;
   std::vector<BitmapColor> palette(256);
   folder.writeFile("FaceSet\\Faces.png",
-                   fixtures::encodePng(fixtures::makeIndexed(
+                   builder::encodePng(builder::makeIndexed(
                        192, 96, palette, [](int x, int y) { return y / 48 * 4 + x / 48 + 1; })));
   hero(kAlex).SetFace("Faces", 0);
   hero(kBrin).SetFace("Faces", 5);
@@ -221,7 +223,7 @@ TEST_F(PartyInfoTest, FacesMoveUpWithTheirMembers) {
 TEST_F(PartyInfoTest, FarFaceIndexLoadsNothingInsteadOfOverflowing) {
   fixtures::GameBuilder folder;
   std::vector<BitmapColor> palette(256);
-  folder.writeFile("FaceSet\\Faces.png", fixtures::encodePng(fixtures::makeIndexed(
+  folder.writeFile("FaceSet\\Faces.png", builder::encodePng(builder::makeIndexed(
                                              192, 96, palette, [](int, int) { return 1; })));
   hero(kAlex).SetFace("Faces", 0x7FFFFFFF);
   party().LoadFace(0);

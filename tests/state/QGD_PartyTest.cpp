@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Ground.h"
 #include "data/QD_MonGroup.h"
 #include "media/CaldraBoard.h"
@@ -18,10 +21,8 @@
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedGlobal.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {
@@ -273,7 +274,7 @@ TEST(PartyWalk, NoEventStartsFromTheAirship) {
   world.addEvent(4, 5, kTriggerActionKey, 1);
   world.enter(3, 5);
   party().FDirection = kDirRight;
-  party().FVehicle = TQelgParty::kVehicleAirship;
+  party().FVehicle = kVehicleAirship;
   EXPECT_FALSE(party().TriggerEventsHere(kTriggerActionKey, true));
   EXPECT_FALSE(party().TriggerEventsAhead(kTriggerActionKey, true));
 }
@@ -464,7 +465,7 @@ TEST_F(PartyVehicles, BoardingStepsOntoTheWaterAndTakesTheBoatsSpeedAtTheStepsEn
   world.press(kButtonDecision);
   world.frame();
   EXPECT_TRUE(party().FBoarding);
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleBoat);
+  EXPECT_EQ(party().FVehicle, kVehicleBoat);
   EXPECT_EQ(party().FX, 5);
   EXPECT_EQ(party().FSpeed, 4);
   EXPECT_FALSE(party().FThroughNow);
@@ -503,7 +504,7 @@ TEST_F(PartyVehicles, TheBoatCarriesThePartyOverItsWaterOnlyAndStaysWhereItIsLef
   world.press(kButtonDecision);
   world.frame();
   EXPECT_TRUE(party().FLeaving);
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleNone);
+  EXPECT_EQ(party().FVehicle, kVehicleNone);
   EXPECT_EQ(party().FX, 9);
   EXPECT_EQ(party().FSpeed, 4);
   EXPECT_EQ(GameSystem->FCurrentMusic.FName, "Town");
@@ -519,7 +520,7 @@ TEST_F(PartyVehicles, LeavingNeedsAShoreThatLetsThePartyInAndHasNoEventOnItsLeve
   world.addEvent(4, 5, kTriggerActionKey, 1);
   world.enter(8, 5);
   party().FAboard = 1;
-  party().FVehicle = TQelgParty::kVehicleBoat;
+  party().FVehicle = kVehicleBoat;
   party().FDirection = kDirRight;
   EXPECT_FALSE(party().BoardOrLeaveVehicle()) << "a wall";
   GameBoat->SetPosition(kMapId, 5, 5);
@@ -536,7 +537,7 @@ TEST_F(PartyVehicles, TheShipWinsWhereBothStandAndNoVehicleMeansNoBoarding) {
   GameShip->SetPosition(kMapId, 5, 5);
   party().FDirection = kDirRight;
   EXPECT_TRUE(party().BoardOrLeaveVehicle());
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleShip);
+  EXPECT_EQ(party().FVehicle, kVehicleShip);
 }
 
 TEST_F(PartyVehicles, TheAirshipRisesLandsAndClimbsBackOverAnEvent) {
@@ -571,7 +572,7 @@ TEST_F(PartyVehicles, TheAirshipRisesLandsAndClimbsBackOverAnEvent) {
   EXPECT_FALSE(party().FAboard);
   EXPECT_FALSE(party().FFlying);
   EXPECT_FALSE(GameAirship->FFlying);
-  EXPECT_EQ(party().FVehicle, TQelgParty::kVehicleNone);
+  EXPECT_EQ(party().FVehicle, kVehicleNone);
   EXPECT_EQ(party().FFacing, kDirDown);
   EXPECT_EQ(party().FSpeed, 5) << "the speed it walked with";
   EXPECT_EQ(GameAirship->FX, 3);
@@ -626,7 +627,7 @@ TEST_F(PartyVehicles, TheAirshipNeverBlocksThePartyNorTheBoatTheParty) {
 
 TEST_F(PartyVehicles, ScriptsWaitWhileThePartyStepsOntoTheBoat) {
   world.enter(4, 5);
-  GameScripter->StartScript(0, fixtures::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
+  GameScripter->StartScript(0, builder::Script({{10220, 0, {0, 30, 0, 1, 0, 1}}}));
   party().FDirection = kDirRight;
   party().BoardOrLeaveVehicle();
   GameScripter->UpdateForeground();
@@ -668,7 +669,7 @@ TEST(PartyPlace, TheSameMapRecentresTheDisplay) {
 
 TEST(PartyPlace, AnotherMapTakesItsMusicPermissionsAndBackdropUpTheTree) {
   PartyWorld world;
-  fixtures::writeMap(world.game, kOtherMapId, world.file());
+  builder::writeMap(world.game, kOtherMapId, world.file());
   TQelMapTreeItem& root = world.treeItem(0);
   root.FMusicMode = 2;
   root.FMusic.FName = "Root";
@@ -702,7 +703,7 @@ TEST(PartyPlace, AnotherMapTakesItsMusicPermissionsAndBackdropUpTheTree) {
 TEST(PartyPlace, AMapTreeWhoseParentsRunInACircleEndsTheWalk) {
   PartyWorld world;
   world.treeItem(kMapId).FParent = kOtherMapId;
-  fixtures::writeMap(world.game, kOtherMapId, world.file());
+  builder::writeMap(world.game, kOtherMapId, world.file());
   world.enter(3, 5);
   party().SetPosition(kOtherMapId, 2, 2);
   EXPECT_EQ(party().FMapId, kOtherMapId);

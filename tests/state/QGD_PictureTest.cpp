@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "builder/EffectsBuilder.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/EffectsBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ using Item = TQelgPictureItem;
 class Picture : public ::testing::Test {
  protected:
   Picture() {
-    fixtures::writeEffectPictures(game);
+    builder::writeEffectPictures(game);
     board.SetSize(320, 240);
   }
 
@@ -28,7 +30,7 @@ class Picture : public ::testing::Test {
   Item& show(int32_t id, double x, double y, bool fixed = false, int32_t effect = 0,
              int32_t power = 0) {
     Item& item = picture(id);
-    item.Show(fixtures::kCardName, x, y, fixed, 100, 0, true, 100, 100, 100, 100, effect, power);
+    item.Show(builder::kCardName, x, y, fixed, 100, 0, true, 100, 100, 100, 100, effect, power);
     return item;
   }
   // Moves to (x, y) without changing anything else.
@@ -139,7 +141,7 @@ TEST_F(Picture, TransparencyGivesTheOpacity) {
   for (const auto& [transparency, opacity] :
        std::vector<std::array<int32_t, 2>>{{0, 255}, {50, 128}, {100, 0}, {150, 0}, {-20, 255}}) {
     Item& item = picture(1);
-    item.Show(fixtures::kCardName, 160, 120, false, 100, transparency, true, 100, 100, 100, 100, 0,
+    item.Show(builder::kCardName, 160, 120, false, 100, transparency, true, 100, 100, 100, 100, 0,
               0);
     item.Draw(board);
     EXPECT_EQ(item.FSheet.FOpacity, opacity) << transparency;
@@ -148,7 +150,7 @@ TEST_F(Picture, TransparencyGivesTheOpacity) {
 
 TEST_F(Picture, APictureTakesItsOwnToneAndTheScreenFlashButNotTheScreenTone) {
   Item& item = picture(1);
-  item.Show(fixtures::kCardName, 160, 120, false, 100, 0, true, 40, 60, 80, 20, 0, 0);
+  item.Show(builder::kCardName, 160, 120, false, 100, 0, true, 40, 60, 80, 20, 0, 0);
   GameScreen->SetTint(0, 0, 0, 0, 0);
   GameScreen->Flash(31, 15, 1, 20.5, 0);
   GameScreen->FShakeX = 4;
@@ -257,12 +259,12 @@ TEST_F(Picture, ADamagedMoveCountLandsAtOnce) {
 // A turned picture and a waving one, each toned, over a field: compared with the picture
 // checked by eye.
 TEST_F(Picture, TurnedAndWavedPicturesMatchThePictureCheckedByEye) {
-  GamePicture->GetItem(1).Show(fixtures::kCardName, 90, 110, false, 150, 0, true, 120, 80, 60, 100,
+  GamePicture->GetItem(1).Show(builder::kCardName, 90, 110, false, 150, 0, true, 120, 80, 60, 100,
                                Item::kEffectRotation, 5);
-  GamePicture->GetItem(2).Show(fixtures::kCardName, 230, 120, false, 150, 30, true, 70, 90, 140, 60,
+  GamePicture->GetItem(2).Show(builder::kCardName, 230, 120, false, 150, 30, true, 70, 90, 140, 60,
                                Item::kEffectWave, 1);
   for (int i = 0; i < 6; ++i) GamePicture->UpdateAll();
-  fixtures::paintField(board);
+  builder::paintField(board);
   GamePicture->DrawAll(board);
   EXPECT_EQ(fixtures::compareWithGolden(board, "pictures", "tests/state/golden/pictures.png"), "");
 }

@@ -5,18 +5,21 @@
 #include <set>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
+#include "data/Catalog.h"
 #include "data/StreamUtils.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/world/QGD_Screen.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 #include "tests/fixtures/TestUnit.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 using fixtures::FakeTroop;
 using fixtures::hexBytes;
 using fixtures::loadRecord;
@@ -36,11 +39,10 @@ class PlayerTest : public ::testing::Test {
 std::vector<int32_t> chunkIds(const std::vector<uint8_t>& bytes) {
   TMemoryStream stream(bytes);
   std::vector<int32_t> ids;
-  for (int32_t id = ReadPackedInt(stream); id != 0; id = ReadPackedInt(stream)) {
+  ForEachChunk(stream, TChunkRunEnd::kZeroId, [&ids](int32_t id, int32_t) {
     ids.push_back(id);
-    const int32_t length = ReadPackedInt(stream);
-    stream.SetPosition(stream.Position() + length);
-  }
+    return true;
+  });
   return ids;
 }
 

@@ -198,11 +198,14 @@ TEST_F(SaveWorld, TheFileIsTheSignatureThenEveryChunkInOrder) {
   EXPECT_EQ(Bytes(file.Bytes().begin(), file.Bytes().begin() + 12),
             Bytes({11, 'Q', 'e', 'l', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a'}));
   ReadPackedString(file);
-  for (int32_t id = TQelgSaveData::kFirstChunk; id <= TQelgSaveData::kLastChunk; ++id) {
-    ASSERT_EQ(ReadPackedInt(file), id);
-    file.Seek(ReadPackedCount(file), TSeekOrigin::soCurrent);
-  }
-  EXPECT_EQ(file.Remaining(), 0);
+  std::vector<int32_t> ids, expected;
+  ForEachChunk(file, TChunkRunEnd::kStreamEnd, [&ids](int32_t id, int32_t) {
+    ids.push_back(id);
+    return true;
+  });
+  for (int32_t id = TQelgSaveData::kFirstChunk; id <= TQelgSaveData::kLastChunk; ++id)
+    expected.push_back(id);
+  EXPECT_EQ(ids, expected);
 }
 
 TEST_F(SaveWorld, TheHeaderNamesTheLeaderAndTheFaces) {
@@ -328,12 +331,12 @@ TEST_F(SaveWorld, DamagedSavesAreRefusedAndTheGameGoesOn) {
        [](const Bytes& g) {
          TMemoryStream stream(g);
          ReadPackedString(stream);
-         int64_t start = 0;
-         while (stream.Remaining() > 0) {
-           start = stream.Position();
-           if (ReadPackedInt(stream) == TQelgSaveData::kLastChunk) break;
-           stream.Seek(ReadPackedCount(stream), TSeekOrigin::soCurrent);
-         }
+         int64_t start = 0;  // where the last chunk begins
+         ForEachChunk(stream, TChunkRunEnd::kStreamEnd, [&](int32_t id, int32_t length) {
+           if (id == TQelgSaveData::kLastChunk) return false;
+           start = stream.Position() + length;
+           return true;
+         });
          return prefix(g, static_cast<size_t>(start));
        },
        true},

@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "builder/EffectsBuilder.h"
 #include "data/GlobalSlot.h"
 #include "state/Random.h"
-#include "tests/fixtures/EffectsBuilder.h"
+#include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
 
-using fixtures::addAnimation;
-using fixtures::addCell;
-using fixtures::addTiming;
+using builder::addAnimation;
+using builder::addCell;
+using builder::addTiming;
 using Timing = TQelAnimationTimingItem;
 
 // The map's characters as a table of screen positions; records every flash given to them.
@@ -43,7 +45,7 @@ class FakeTargets : public TQelgAnimationTargets {
 class Screen : public ::testing::Test {
  protected:
   Screen() {
-    fixtures::writeEffectPictures(game);
+    builder::writeEffectPictures(game);
     board.SetSize(320, 240);
   }
 
@@ -58,7 +60,7 @@ class Screen : public ::testing::Test {
         std::count_if(board.Bits(), board.Bits() + 320 * 240, [](uint16_t c) { return c != 0; }));
   }
   uint16_t markerColour(int picture) {
-    return screen().FAnimation.FSheet.FColors[fixtures::kBurstMarker + picture];
+    return screen().FAnimation.FSheet.FColors[builder::kBurstMarker + picture];
   }
 
   fixtures::GameBuilder game;
@@ -399,7 +401,7 @@ TEST_F(Screen, RainAndSnowMatchThePicturesCheckedByEye) {
     if (rain) screen().SetTint(70, 75, 90, 80, 0);
     for (int i = 0; i < 90; ++i) screen().Update();
     screen().ShiftWeatherRight(40);
-    fixtures::paintField(board);
+    builder::paintField(board);
     screen().DrawWeather(board);
     const std::string name = rain ? "weather-rain" : "weather-snow";
     EXPECT_EQ(fixtures::compareWithGolden(board, name, "tests/state/golden/" + name + ".png"), "");

@@ -8,22 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
 #include "state/QGD_System.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/ScopedGlobal.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 
 namespace {
 
-using fixtures::Script;
-using fixtures::ScriptLine;
+using builder::Script;
+using builder::ScriptLine;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -264,7 +266,7 @@ TEST_F(ScripterTest, BranchAtAnIndentNoScriptReachesFailsWithTheIndexError) {
 // ---- Calls ----
 
 TEST_F(ScripterTest, CallRunsACommonEventAndReturns) {
-  fixtures::setCommonEventScript(3, Script({Mark(0, 10), Mark(0, 11)}));
+  builder::setCommonEventScript(3, Script({Mark(0, 10), Mark(0, 11)}));
   start(Script({Mark(0, 1), {12330, 0, {0, 3}}, Mark(0, 2)}));
   EXPECT_THAT(marks(*GameScripter), ElementsAre(1, 10, 11, 2));
 }
@@ -274,13 +276,13 @@ TEST_F(ScripterTest, CallOfAMissingScriptRaisesItsTablesMessage) {
   EXPECT_EQ(fixtures::raisedMessage([] { GameScripter->Step(); }), "Invalid Common Event");
   start(Script({{12330, 0, {1, 77, 1}}}));
   EXPECT_EQ(fixtures::raisedMessage([] { GameScripter->Step(); }), "Invalid Event!");
-  fixtures::setMapEventScript(4, 1, Script({}));
+  builder::setMapEventScript(4, 1, Script({}));
   start(Script({{12330, 0, {1, 4, 9}}}));
   EXPECT_EQ(fixtures::raisedMessage([] { GameScripter->Step(); }), "Invalid Event Page");
 }
 
 TEST_F(ScripterTest, CallsStopAtTheLimitOfFrames) {
-  fixtures::setCommonEventScript(1, Script({{12330, 0, {0, 1}}}));
+  builder::setCommonEventScript(1, Script({{12330, 0, {0, 1}}}));
   start(Script({{12330, 0, {0, 1}}}));
   for (int i = 0; i < TQelgBaseScripter::kCallLimit; ++i) ASSERT_TRUE(GameScripter->Step());
   EXPECT_EQ(GameScripter->FFrames.Count(), 1001);
@@ -488,7 +490,7 @@ TEST_F(ScripterTest, EscapeEndsTheFrameWhenTheBattleWasEscaped) {
 // ---- Test play ----
 
 TEST_F(ScripterTest, F10InATestPlayEndsOneFramePerGameFrame) {
-  fixtures::setCommonEventScript(1, Script({Mark(0, 10)}));
+  builder::setCommonEventScript(1, Script({Mark(0, 10)}));
   start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}));
   GameScripter->Step();
   ASSERT_EQ(GameScripter->FFrames.Count(), 2);
@@ -606,7 +608,7 @@ TEST_F(ScripterTest, ParallelScriptWaitsForItsMessage) {
 }
 
 TEST_F(ScripterTest, ParallelCallReturnsToTheCaller) {
-  fixtures::setCommonEventScript(2, Script({Mark(0, 20)}));
+  builder::setCommonEventScript(2, Script({Mark(0, 20)}));
   TQelgRegularScripter regular;
   regular.StartScript(0, Script({{12330, 0, {0, 2}}, Mark(0, 1)}));
   EXPECT_THAT(marks(regular, 5), ElementsAre(20, 1));

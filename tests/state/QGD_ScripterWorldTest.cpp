@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_CommonEvent.h"
 #include "data/QD_Map.h"
 #include "data/QD_MonGroup.h"
@@ -17,21 +20,20 @@
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Event.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/MapBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/ScopedGlobal.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/state/MapWorld.h"
 
 // The interpreter on a running map: map events, the party, heroes and the saved state.
 namespace {
 
+using builder::Script;
+using builder::ScriptLine;
 using fixtures::kBlockEndCode;
 using fixtures::Mark;
 using fixtures::runMarks;
-using fixtures::Script;
-using fixtures::ScriptLine;
 using testing::ElementsAre;
 
 class ScripterWorldTest : public testing::Test {
@@ -40,7 +42,7 @@ class ScripterWorldTest : public testing::Test {
   // the party enters the map at (0, 0).
   void enterWithEvents(int32_t count, const TQelEventScriptList& script = Script({})) {
     for (int32_t i = 0; i < count; ++i) {
-      TQelEventItem& event = fixtures::addEvent(world.file(), 2 + i, 2, "");
+      TQelEventItem& event = builder::addEvent(world.file(), 2 + i, 2, "");
       event.FPages.PageAt(0).FScript.Assign(script);
     }
     world.enter(0, 0);
@@ -59,8 +61,8 @@ class ScripterWorldTest : public testing::Test {
 
 TEST_F(ScripterWorldTest, CallRunsAMapEventPageNamedDirectlyOrByVariables) {
   enterWithEvents(5);
-  fixtures::setMapEventScript(4, 2, Script({Mark(0, 42)}));
-  fixtures::setMapEventScript(5, 1, Script({Mark(0, 51)}));
+  builder::setMapEventScript(4, 2, Script({Mark(0, 42)}));
+  builder::setMapEventScript(5, 1, Script({Mark(0, 51)}));
   GameSystem->SetVariable(7, 4);
   GameSystem->SetVariable(8, 2);
   start(Script({{12330, 0, {1, 4, 2}}, {12330, 0, {2, 7, 8}}, {12330, 0, {1, 10005, 1}}}), 5);
@@ -148,7 +150,7 @@ TEST_F(ScripterWorldTest, WaitForMovesHoldsWhileAForcedRouteRuns) {
 TEST_F(ScripterWorldTest, KeyInputWaitEndsWhenThePageRefreshEndsItsScript) {
   // Page 2 of the parallel event takes over once variable 7 holds the decision key's code:
   // the refresh of the key-input wait clears the very interpreter that waits.
-  TQelEventItem& event = fixtures::addEvent(world.file(), 2, 2, "");
+  TQelEventItem& event = builder::addEvent(world.file(), 2, 2, "");
   event.FPages.PageAt(0).FTrigger = kTriggerParallel;
   event.FPages.PageAt(0).FScript.Assign(Script({Mark(0, 1)}));
   TQelEventPageItem& second = *event.FPages.GetOrAdd(2);
@@ -169,7 +171,7 @@ TEST_F(ScripterWorldTest, KeyInputWaitEndsWhenThePageRefreshEndsItsScript) {
 }
 
 TEST_F(ScripterWorldTest, CommandThatChangesItsOwnEventsPageEndsTheParallelScript) {
-  TQelEventItem& event = fixtures::addEvent(world.file(), 2, 2, "");
+  TQelEventItem& event = builder::addEvent(world.file(), 2, 2, "");
   event.FPages.PageAt(0).FTrigger = kTriggerParallel;
   event.FPages.PageAt(0).FScript.Assign(Script({{10210, 0, {0, 1, 0, 0}}, Mark(0, 1)}));
   TQelEventPageItem& second = *event.FPages.GetOrAdd(2);
@@ -211,7 +213,7 @@ TEST_F(ScripterWorldTest, ConditionsOnThePartyHeroesAndCharacters) {
   enterWithEvents(1);
   world.event(1).FFacing = 1;
   world.party.FFacing = 2;
-  world.party.riddenVehicle = 2;
+  world.party.riddenVehicle = kVehicleShip;
   GamePartyInfo->FTimerFrames = 600;
   GamePartyInfo->FGold = 500;
   GamePartyInfo->AddItem(1, 1);
@@ -312,7 +314,7 @@ TEST_F(ScripterWorldTest, BattlePageConditionsOnTurnsFatigueAndHeroHp) {
 // ---- Save records ----
 
 TEST_F(ScripterWorldTest, InterpreterRecordReadsBackEqual) {
-  fixtures::setCommonEventScript(1, Script({{10110, 0, {}, "Hello"}, {12010, 2, {1, 3, 0, 4, 2}}}));
+  builder::setCommonEventScript(1, Script({{10110, 0, {}, "Hello"}, {12010, 2, {1, 3, 0, 4, 2}}}));
   start(Script({{12330, 0, {0, 1}}, Mark(0, 1)}), 6);
   GameScripter->Step();
   GameScripter->TopFrame().ResultCell(2).Set(1);
@@ -396,7 +398,7 @@ TEST_F(ScripterWorldTest, LoadedLineIndexOutsideTheScriptFailsWithTheIndexError)
 }
 
 TEST_F(ScripterWorldTest, FrameIdsAreRenumberedAfterLoading) {
-  fixtures::setCommonEventScript(1, Script({}));
+  builder::setCommonEventScript(1, Script({}));
   start(Script({}));
   GameScripter->FFrames.GetOrAdd(2)->FScript.Assign(Script({{12330, 0, {0, 1}}}));
   GameScripter->FFrames.ItemAt(0)->SetID(2);

@@ -4,13 +4,14 @@
 
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "media/CaldraBoard.h"
 #include "state/QGD_System.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Party.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/PartyWorld.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using namespace partytest;
 
 TQelgShip& vehicle(int32_t kind) {
-  return kind == TQelgShip::kBoat ? *GameBoat : kind == TQelgShip::kShip ? *GameShip : *GameAirship;
+  return kind == kVehicleBoat ? *GameBoat : kind == kVehicleShip ? *GameShip : *GameAirship;
 }
 
 TEST(Vehicle, ClearPutsEachAtItsStartWithItsSpeedFacingLeft) {
@@ -27,7 +28,7 @@ TEST(Vehicle, ClearPutsEachAtItsStartWithItsSpeedFacingLeft) {
   start.FBoatMap = 1, start.FBoatX = 2, start.FBoatY = 3;
   start.FShipMap = 3, start.FShipX = 4, start.FShipY = 5;
   start.FAirshipMap = 1, start.FAirshipX = 6, start.FAirshipY = 7;
-  DbSystem->FShipName = fixtures::kBuilderCharSet;
+  DbSystem->FShipName = builder::kBuilderCharSet;
   DbSystem->FShipIndex = 5;
   struct Case {
     int32_t kind, map, x, y, speed;
@@ -42,7 +43,7 @@ TEST(Vehicle, ClearPutsEachAtItsStartWithItsSpeedFacingLeft) {
     EXPECT_EQ(ship.FSpeed, c.speed) << c.kind;
     EXPECT_EQ(ship.FFacing, kDirLeft) << c.kind;
   }
-  EXPECT_EQ(GameShip->FSpriteName, fixtures::kBuilderCharSet);
+  EXPECT_EQ(GameShip->FSpriteName, builder::kBuilderCharSet);
   EXPECT_EQ(GameShip->FSpriteIndex, 5);
 }
 
@@ -95,12 +96,12 @@ TEST(Vehicle, TheShipMeetsEventsOnItsLevelButNeverThePartyAndTheAirshipNothing) 
 
 TEST(Vehicle, TheDatabasesOwnGraphicClearsTheOverride) {
   PartyWorld world;
-  DbSystem->FBoatName = fixtures::kBuilderCharSet;
+  DbSystem->FBoatName = builder::kBuilderCharSet;
   DbSystem->FBoatIndex = 2;
   GameBoat->SetGraphicOverride("Walk", 4);
   EXPECT_EQ(GameBoat->GetGraphicName(), "Walk");
   EXPECT_EQ(GameBoat->GetGraphicIndex(), 4);
-  GameBoat->SetGraphicOverride(fixtures::kBuilderCharSet, 2);
+  GameBoat->SetGraphicOverride(builder::kBuilderCharSet, 2);
   EXPECT_EQ(GameBoat->FGraphicName, "");
   EXPECT_EQ(GameBoat->FGraphicIndex, 0);
   DbSystem->FBoatIndex = 3;
@@ -110,7 +111,7 @@ TEST(Vehicle, TheDatabasesOwnGraphicClearsTheOverride) {
 TEST(Vehicle, TheGraphicCommandsChangeLastsAndIsSaved) {
   PartyWorld world;
   world.enter(3, 5);
-  GameScripter->StartScript(0, fixtures::Script({{10650, 0, {1, 6}, "Walk"}}));
+  GameScripter->StartScript(0, builder::Script({{10650, 0, {1, 6}, "Walk"}}));
   GameScripter->Step();
   EXPECT_EQ(GameShip->FSpriteName, "Walk");
   EXPECT_EQ(GameShip->FSpriteIndex, 6);
@@ -136,7 +137,7 @@ TEST(Vehicle, SaveRecordReadsBackEqual) {
   fixtures::loadRecord(*GameAirship, saved);
   EXPECT_EQ(GameAirship->FRiseCounter, 96);
   EXPECT_EQ(GameAirship->FLandCounter, 40);
-  EXPECT_EQ(GameAirship->FKind, TQelgShip::kAirship);
+  EXPECT_EQ(GameAirship->FKind, kVehicleAirship);
   EXPECT_EQ(fixtures::recordBytes(*GameAirship), saved);
 }
 
@@ -167,8 +168,8 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 class FlyingAirship : public testing::Test {
  protected:
   void SetUp() override {
-    GameSystem->SetSystemGraphic(fixtures::kBuilderSystem, 0, 0);
-    DbSystem->FAirshipName = fixtures::kBuilderCharSet;
+    GameSystem->SetSystemGraphic(builder::kBuilderSystem, 0, 0);
+    DbSystem->FAirshipName = builder::kBuilderCharSet;
     GameAirship->SetPosition(kMapId, 10, 7);
     GameAirship->RefreshGraphic();
     world.enter(10, 7);

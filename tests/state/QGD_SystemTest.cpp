@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_System.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
@@ -212,8 +213,8 @@ TEST_F(SystemTest, SystemGraphicOverrideKeptWhileAnyOfTheThreeDiffers) {
 TEST(SystemGraphic, OverrideSkinIsLoadedWithItsTilingAndFont) {
   fixtures::GameBuilder game;
   game.writeFile("System\\Own.png",
-                 fixtures::encodePng(fixtures::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
-                                                           [](int, int) { return 1; })));
+                 builder::encodePng(builder::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
+                                                         [](int, int) { return 1; })));
   fixtures::RecordingSonrel sonrel;
   fixtures::GameState state;
   GameSystem->SetSystemGraphic("Own", 1, 1);
@@ -344,7 +345,7 @@ class FaceTest : public testing::Test {
     // column with 100 to show the mirror.
     std::vector<BitmapColor> palette(256);
     game.writeFile("FaceSet\\Faces.png",
-                   fixtures::encodePng(fixtures::makeIndexed(192, 192, palette, [](int x, int y) {
+                   builder::encodePng(builder::makeIndexed(192, 192, palette, [](int x, int y) {
                      return x % 48 == 0 ? 100 : y / 48 * 4 + x / 48 + 1;
                    })));
   }

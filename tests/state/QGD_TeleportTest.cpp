@@ -4,13 +4,15 @@
 
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "data/GlobalSlot.h"
 #include "data/QD_MapTree.h"
 #include "state/QGD_System.h"
 #include "state/world/QGD_Character.h"
 #include "state/world/QGD_Map.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 
 namespace {
 

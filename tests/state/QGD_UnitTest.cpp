@@ -5,16 +5,18 @@
 #include <climits>
 #include <set>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/SampleDatabase.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/SampleDatabase.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/SampleGame.h"
 #include "tests/fixtures/TestUnit.h"
 
 namespace {
 
-using namespace fixtures::sample;
+using namespace builder::sample;
 
 using fixtures::TestUnit;
 

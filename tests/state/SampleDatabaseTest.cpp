@@ -1,9 +1,10 @@
-#include "tests/fixtures/SampleDatabase.h"
+#include "builder/SampleDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include "builder/DatabaseBuilder.h"
 #include "platform/Stream.h"
-#include "tests/fixtures/DatabaseBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ namespace {
 // rules test against must survive the database file.
 TEST(SampleDatabase, SurvivesTheDatabaseFile) {
   TQelDataBase database;
-  fixtures::sampleBattleDatabase(database);
-  const std::vector<uint8_t> bytes = fixtures::databaseBytes(database);
+  builder::sampleBattleDatabase(database);
+  const std::vector<uint8_t> bytes = builder::databaseBytes(database);
   TQelDataBase copy;
   TMemoryStream stream(bytes);
   copy.LoadFromStream(stream);
@@ -23,9 +24,9 @@ TEST(SampleDatabase, SurvivesTheDatabaseFile) {
     EXPECT_EQ(fixtures::listBytes(*copy.Sections()[i].FList),
               fixtures::listBytes(*database.Sections()[i].FList));
   }
-  EXPECT_EQ(DbItem->GetByID(fixtures::sample::kSword).UsableBy(fixtures::sample::kDax), 0);
-  EXPECT_EQ(DbSkill->GetByID(fixtures::sample::kFire).AttributeFlag(fixtures::sample::kFlame), 1);
-  EXPECT_EQ(DbPlayer->GetByID(fixtures::sample::kBrin).FInitialLevel, 5);
+  EXPECT_EQ(DbItem->GetByID(builder::sample::kSword).UsableBy(builder::sample::kDax), 0);
+  EXPECT_EQ(DbSkill->GetByID(builder::sample::kFire).AttributeFlag(builder::sample::kFlame), 1);
+  EXPECT_EQ(DbPlayer->GetByID(builder::sample::kBrin).FInitialLevel, 5);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/ImageWriter.h"
+#include "builder/ImageWriter.h"
 #include "tests/state/ScriptDataFixture.h"
 
 namespace {
@@ -83,8 +83,8 @@ std::vector<std::string> stateDigest() {
 // experience, level 3 needs 25, level 4 needs 46).
 TEST_F(ScriptDataTest, EveryDataCommandOnceLeavesTheExpectedState) {
   game.writeFile("System\\Own.png",
-                 fixtures::encodePng(fixtures::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
-                                                           [](int, int) { return 1; })));
+                 builder::encodePng(builder::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
+                                                         [](int, int) { return 1; })));
   ASSERT_NE(DbSystem->FTransitions[2], 5);
   run({
       cmd(10210, {1, 1, 3, 0}),                 // switches 1..3 on

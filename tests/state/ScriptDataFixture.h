@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Item.h"
 #include "data/QD_Player.h"
 #include "data/QD_Skill.h"
@@ -22,7 +23,6 @@
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/GameState.h"
 #include "tests/fixtures/RecordingSonrel.h"
-#include "tests/fixtures/ScriptBuilder.h"
 
 namespace fixtures {
 
@@ -36,7 +36,7 @@ enum : int32_t {
 };
 
 // A command line at indent 0.
-inline ScriptLine cmd(int32_t code, std::vector<int32_t> params, std::string text = {}) {
+inline builder::ScriptLine cmd(int32_t code, std::vector<int32_t> params, std::string text = {}) {
   return {code, 0, std::move(params), std::move(text)};
 }
 
@@ -89,8 +89,8 @@ class ScriptDataTest : public ::testing::Test {
   }
 
   // Runs the script to its end through the foreground interpreter.
-  static void run(std::initializer_list<ScriptLine> lines) {
-    GameScripter->StartScript(0, Script(lines));
+  static void run(std::initializer_list<builder::ScriptLine> lines) {
+    GameScripter->StartScript(0, builder::Script(lines));
     for (int32_t step = 0; step < 1000 && GameScripter->IsRunning(); ++step) GameScripter->Step();
     ASSERT_FALSE(GameScripter->IsRunning());
   }

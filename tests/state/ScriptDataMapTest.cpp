@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_EventPage.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Event.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
 #include "tests/state/MapWorld.h"
 
 // The data commands as the running map sees them: pages that react at once, the party sprite,
@@ -19,20 +19,20 @@ namespace {
 
 using maptest::MapWorld;
 
-void run(const fixtures::ScriptLine& line) {
-  GameScripter->StartScript(0, fixtures::Script({line}));
+void run(const builder::ScriptLine& line) {
+  GameScripter->StartScript(0, builder::Script({line}));
   for (int32_t step = 0; step < 100 && GameScripter->IsRunning(); ++step) GameScripter->Step();
   ASSERT_FALSE(GameScripter->IsRunning());
 }
 
-fixtures::ScriptLine cmd(int32_t code, std::vector<int32_t> params) {
+builder::ScriptLine cmd(int32_t code, std::vector<int32_t> params) {
   return {code, 0, std::move(params), {}};
 }
 
 TEST(ScriptDataOnMap, CommandsRefreshThePagesAtOnce) {
   struct Case {
     uint8_t flag;
-    fixtures::ScriptLine line;
+    builder::ScriptLine line;
   };
   const Case cases[] = {
       {TQelEventCondition::kSwitchA, cmd(10210, {0, 1, 0, 0})},
@@ -44,7 +44,7 @@ TEST(ScriptDataOnMap, CommandsRefreshThePagesAtOnce) {
     MapWorld world;
     DbSystem->FPartyCount = 0;
     world.state.resetState();
-    TQelEventItem& event = fixtures::addEvent(world.file(), 5, 5, fixtures::kBuilderCharSet);
+    TQelEventItem& event = builder::addEvent(world.file(), 5, 5, builder::kBuilderCharSet);
     TQelEventPageItem& second = *event.FPages.GetOrAdd(2);
     second.FCondition.FFlags = c.flag;
     second.FCondition.FSwitchA = 1;
@@ -64,13 +64,13 @@ TEST(ScriptDataOnMap, PartyAndSpriteChangesRefreshThePartyGraphic) {
   world.enter(0, 0);
   const int32_t before = world.party.refreshes;
   run(cmd(10330, {0, 0, 1}));
-  run(fixtures::ScriptLine{10630, 0, {1, 2, 0}, "Other"});
+  run(builder::ScriptLine{10630, 0, {1, 2, 0}, "Other"});
   EXPECT_EQ(world.party.refreshes, before + 2);
 }
 
 TEST(ScriptDataOnMap, CharacterOperandReadsPositionFacingAndScreenPlace) {
   MapWorld world;
-  fixtures::addEvent(world.file(), 6, 4, fixtures::kBuilderCharSet);
+  builder::addEvent(world.file(), 6, 4, builder::kBuilderCharSet);
   world.enter(2, 3);
   TQelgEventItem& event = world.event(1);
   event.FFacing = 3;

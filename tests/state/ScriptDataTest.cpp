@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "builder/DatabaseBuilder.h"
+#include "builder/ImageWriter.h"
 #include "data/QD_MonGroup.h"
 #include "data/QD_Monster.h"
 #include "state/actors/QGD_Monster.h"
-#include "tests/fixtures/DatabaseBuilder.h"
-#include "tests/fixtures/ImageWriter.h"
+#include "tests/fixtures/RecordBytes.h"
 #include "tests/state/ScriptDataFixture.h"
 
 namespace {
@@ -463,7 +464,7 @@ TEST_F(ScriptDataTest, SimulatedAttackCases) {
 // ---- Names and looks ----
 
 TEST_F(ScriptDataTest, NameTitleGraphicAndFaceCommands) {
-  game.writeFile("FaceSet\\Faces.png", fixtures::encodePng(fixtures::makeIndexed(
+  game.writeFile("FaceSet\\Faces.png", builder::encodePng(builder::makeIndexed(
                                            192, 192, {{0, 0, 0}, {50, 50, 50}}, [](int x, int y) {
                                              return x >= 48 && x < 96 && y >= 48 && y < 96 ? 1 : 0;
                                            })));
@@ -514,8 +515,8 @@ TEST_F(ScriptDataTest, SystemMusicCommandCases) {
 
 TEST_F(ScriptDataTest, SystemSoundSkinAndTransitionCommands) {
   game.writeFile("System\\Own.png",
-                 fixtures::encodePng(fixtures::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
-                                                           [](int, int) { return 1; })));
+                 builder::encodePng(builder::makeIndexed(160, 80, {{0, 0, 0}, {9, 9, 9}},
+                                                         [](int, int) { return 1; })));
   for (int32_t which = 0; which < 12; ++which) {
     run({cmd(10670, {which, 70, 90, 30}, "Sound" + std::to_string(which))});
     const TQelSound& sound = GameSystem->GetSystemSound(which);

@@ -6,21 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "builder/ScriptBuilder.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_Ground.h"
 #include "data/QD_Vocabulary.h"
 #include "media/CaldraDraw.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
+#include "state/script/CommandCodes.h"
 #include "state/script/QGD_Scripter.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/state/MapWorld.h"
 
 namespace {
 
-using fixtures::Script;
-using fixtures::ScriptLine;
+using builder::Script;
+using builder::ScriptLine;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -42,12 +45,12 @@ class ScriptScenesTest : public testing::Test {
 };
 
 TEST_F(ScriptScenesTest, MessageOptionsAndFaceGoToTheSystem) {
-  run({10120, 0, {1, 0, 0, 1}});
+  run({kCodeMessageOptions, 0, {1, 0, 0, 1}});
   EXPECT_EQ(GameSystem->FMessageTransparent, 1);
   EXPECT_EQ(GameSystem->FMessagePosition, 0);
   EXPECT_EQ(GameSystem->FMessageAvoidHero, 0);
   EXPECT_EQ(GameSystem->FMessageEventsMove, 1);
-  run({10130, 0, {3, 1, 1}, ""});
+  run({kCodeChangeFace, 0, {3, 1, 1}, ""});
   EXPECT_EQ(GameSystem->FFaceIndex, 3);
   EXPECT_EQ(GameSystem->FFaceRight, 1);
   EXPECT_EQ(GameSystem->FFaceFlip, 1);
@@ -89,7 +92,7 @@ TEST_F(ScriptScenesTest, BattleTakesItsGroupBackdropAndOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameSystem->FBattleBackdrop = c.systemBackdrop;
-    TQelgScriptData& frame = run({10710, 2, c.params, c.text});
+    TQelgScriptData& frame = run({kCodeStartBattle, 2, c.params, c.text});
     const TBattleRequest& battle = world.scenes.battle;
     EXPECT_EQ(battle.FMonsterGroupId, c.group);
     EXPECT_EQ(battle.FBackdropName, c.backdrop);
@@ -101,19 +104,19 @@ TEST_F(ScriptScenesTest, BattleTakesItsGroupBackdropAndOptions) {
   }
   DbGround->Clear();
   EXPECT_THAT(fixtures::raisedMessage([&] {
-                run({10710, 0, {0, 1}});
+                run({kCodeStartBattle, 0, {0, 1}});
               }),
               HasSubstr("Invalid Terrain"));
 }
 
 TEST_F(ScriptScenesTest, ShopTakesTheGoodsAfterItsFourSettings) {
-  TQelgScriptData& frame = run({10720, 1, {1, 2, 0, 0, 7, 8, 9}});
+  TQelgScriptData& frame = run({kCodeOpenShop, 1, {1, 2, 0, 0, 7, 8, 9}});
   world.scenes.shop.FResultFlag.Set(TShopResult::kNothingTraded);
   EXPECT_EQ(frame.FBranchPath.at(1), ResultByte(TShopResult::kNothingTraded));
   EXPECT_EQ(world.scenes.shop.FShopType, 1);
   EXPECT_EQ(world.scenes.shop.FMessageSet, 2);
   EXPECT_THAT(world.scenes.shop.FGoods, ElementsAre(7, 8, 9));
-  run({10720, 0, {0, 0, 0, 0}});
+  run({kCodeOpenShop, 0, {0, 0, 0, 0}});
   EXPECT_TRUE(world.scenes.shop.FGoods.empty());
 }
 
@@ -122,7 +125,7 @@ TEST_F(ScriptScenesTest, InnOffersItsPriceAndMarksTheStayChoiceWhenGoldIsShort) 
   terms.FTerms = {"Rest for ", " a night.", "Stay?", "Yes", "No"};
   DbVocabulary->FTerms[95] = "G";
   GamePartyInfo->FGold = 10;
-  run({10730, 0, {1, 20}});
+  run({kCodeShowInn, 0, {1, 20}});
   EXPECT_THAT(world.scenes.lines, ElementsAre("\\$Rest for \x01"
                                               "20G a night.",
                                               "Stay?"));
@@ -135,7 +138,7 @@ TEST_F(ScriptScenesTest, InnOffersItsPriceAndMarksTheStayChoiceWhenGoldIsShort) 
   world.scenes.finishClosing();
   world.scenes.inn.reset();
   GamePartyInfo->FGold = 30;
-  run({10730, 0, {5, 20}});  // a set without terms shows the price alone
+  run({kCodeShowInn, 0, {5, 20}});  // a set without terms shows the price alone
   EXPECT_THAT(world.scenes.lines, ElementsAre("\\$\x01"
                                               "20G"));
   EXPECT_THAT(world.scenes.choices, ElementsAre("\\C[0]", "\\C[0]"));
@@ -143,9 +146,10 @@ TEST_F(ScriptScenesTest, InnOffersItsPriceAndMarksTheStayChoiceWhenGoldIsShort) 
 
 TEST_F(ScriptScenesTest, AFreeInnRestsAtOnceWithoutAWindow) {
   GamePartyInfo->FGold = 10;
-  GameScripter->StartScript(
-      0,
-      Script({{10730, 0, {0, 0}}, {20730, 0}, fixtures::Mark(1, 1), {fixtures::kBlockEndCode, 1}}));
+  GameScripter->StartScript(0, Script({{kCodeShowInn, 0, {0, 0}},
+                                       {kCodeInnStayCase, 0},
+                                       fixtures::Mark(1, 1),
+                                       {fixtures::kBlockEndCode, 1}}));
   EXPECT_THAT(fixtures::runMarks(*GameScripter), ElementsAre(1));
   EXPECT_THAT(calls(), ElementsAre("OfferInn(0)", "TakeInnOffer", "RestAtInn"));
   EXPECT_EQ(GamePartyInfo->FGold, 10);
@@ -158,11 +162,11 @@ TEST_F(ScriptScenesTest, SceneCommandsHandOverWithOneCallAndTheirRequest) {
     const char* call;
   };
   const Case cases[] = {
-      {{10720, 0, {1, 2, 0, 0, 7}}, "OpenShop(1)"},
-      {{10740, 0, {3, 1, 1}}, "EnterHeroName(3)"},
-      {{11910, 0}, "OpenSaveScene"},
-      {{11950, 0}, "OpenMenu"},
-      {{12420, 0}, "OpenGameOver"},
+      {{kCodeOpenShop, 0, {1, 2, 0, 0, 7}}, "OpenShop(1)"},
+      {{kCodeEnterHeroName, 0, {3, 1, 1}}, "EnterHeroName(3)"},
+      {{kCodeOpenSaveMenu, 0}, "OpenSaveScene"},
+      {{kCodeOpenMainMenu, 0}, "OpenMenu"},
+      {{kCodeGameOver, 0}, "OpenGameOver"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.code);
@@ -178,7 +182,7 @@ TEST_F(ScriptScenesTest, SceneCommandsHandOverWithOneCallAndTheirRequest) {
 
 TEST_F(ScriptScenesTest, ReturnToTitleStopsTheSoundThenResetsTheGame) {
   world.sound.clear();
-  EXPECT_THROW(run({12510, 0}), ECaldraDrawReset);
+  EXPECT_THROW(run({kCodeReturnToTitle, 0}), ECaldraDrawReset);
   EXPECT_THAT(world.sound.commands(), ElementsAre("SonrelStopMusic()", "SonrelStopSound()"));
 }
 

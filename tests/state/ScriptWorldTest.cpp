@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "builder/GraphicsBuilder.h"
+#include "builder/ImageWriter.h"
+#include "builder/MapBuilder.h"
+#include "builder/ScriptBuilder.h"
 #include "data/QD_Animation.h"
 #include "data/QD_ChipSet.h"
 #include "data/QD_MonGroup.h"
@@ -23,26 +27,24 @@
 #include "state/world/QGD_Screen.h"
 #include "state/world/QGD_Ship.h"
 #include "state/world/QGD_Teleport.h"
-#include "tests/fixtures/GraphicsBuilder.h"
 #include "tests/fixtures/HeadlessHost.h"
-#include "tests/fixtures/ImageWriter.h"
-#include "tests/fixtures/MapBuilder.h"
-#include "tests/fixtures/ScriptBuilder.h"
+#include "tests/fixtures/RecordBytes.h"
+#include "tests/fixtures/ScriptRun.h"
 #include "tests/state/MapWorld.h"
 
 namespace {
 
+using builder::Script;
+using builder::ScriptLine;
 using fixtures::Mark;
 using fixtures::runMarks;
-using fixtures::Script;
-using fixtures::ScriptLine;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
 class ScriptWorldTest : public testing::Test {
  protected:
   ScriptWorldTest() {
-    for (int32_t i = 0; i < 3; ++i) fixtures::addEvent(world.file(), 2 + i, 3, "");
+    for (int32_t i = 0; i < 3; ++i) builder::addEvent(world.file(), 2 + i, 3, "");
     world.enter(1, 1);
   }
 
@@ -104,7 +106,7 @@ TEST_F(ScriptWorldTest, VehicleLocationMovesTheVehicleOrThePartyAboardIt) {
   EXPECT_EQ(GameShip->FX, 3);
   EXPECT_TRUE(calls().empty());
 
-  GameParty->FVehicle = TQelgParty::kVehicleBoat;
+  GameParty->FVehicle = kVehicleBoat;
   run({{10850, 0, {0, 0, maptest::kMapId, 4, 5}}});
   EXPECT_EQ(world.party.FX, 4);
   EXPECT_EQ(world.party.FY, 5);
@@ -202,7 +204,7 @@ TEST_F(ScriptWorldTest, PanSpeedIsKeptInRangeAndTheWaitIsThePansLength) {
 }
 
 TEST_F(ScriptWorldTest, PicturePositionComesFromConstantsOrVariables) {
-  world.game.writeFile("Picture\\Pic.png", fixtures::encodePng(fixtures::makeNoisePicture(8, 8)));
+  world.game.writeFile("Picture\\Pic.png", builder::encodePng(builder::makeNoisePicture(8, 8)));
   GameSystem->SetVariable(50, 33);
   GameSystem->SetVariable(51, 44);
   run({{11110, 0, {3, 1, 50, 51, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0}, "Pic"}});
@@ -230,7 +232,7 @@ TEST_F(ScriptWorldTest, AnimationsPlayOnTheirTargetAndWaitTwiceTheirFrames) {
 }
 
 TEST_F(ScriptWorldTest, WeatherHeroTransparencyAndTileSetGoToTheirOwners) {
-  DbChipSet->GetOrAdd(2)->FImageName = fixtures::kBuilderChipSet;
+  DbChipSet->GetOrAdd(2)->FImageName = builder::kBuilderChipSet;
   run({{11070, 0, {TQelgScreen::kWeatherSnow, 1}}, {11310, 0, {0}}, {11710, 0, {2}}});
   EXPECT_EQ(GameScreen->FWeather, TQelgScreen::kWeatherSnow);
   EXPECT_TRUE(world.party.FHidden);
@@ -248,7 +250,7 @@ TEST_F(ScriptWorldTest, MoveRouteTakesTheLowBytesAndGoesToThePartyForItsVehicle)
   EXPECT_EQ(world.event(2).FMoveRoute.CommandAt(1)->FCode, 2);
   EXPECT_EQ(world.event(2).FFrequency, 3);
 
-  GameParty->FVehicle = TQelgParty::kVehicleAirship;
+  GameParty->FVehicle = kVehicleAirship;
   GameAirship->FMapId = maptest::kMapId;
   run({{11330, 0, {10004, 3, 0, 1, 1}}});
   EXPECT_TRUE(world.party.FCustomRoute);
