@@ -20,6 +20,7 @@
 #include "scenes/QS_Menu.h"
 #include "scenes/QS_Shop.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
@@ -199,6 +200,7 @@ void TFormQelGameMain::FormShow() {
   FOwned.link(GameScenes, FOwned.make<TSceneLink>());
   FOwned.own(FieldScene);
   FOwned.own(MenuScene);
+  FOwned.own(BattleScene);
   FOwned.own(ShopScene);
 }
 
@@ -254,8 +256,7 @@ bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
 }
 
 // Scenes the game does not have yet answer as they do when refused or left at once: the title
-// starts a new game, a battle ends (and with it a battle test), leaving the game over resets
-// the game, and the others give the field back.
+// starts a new game, leaving the game over resets the game, and the others give the field back.
 void TFormQelGameMain::UpdateScene(uint8_t Scene) {
   switch (Scene) {
     case kSceneField:
@@ -272,7 +273,7 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
       GameSystem->FScene = kSceneField;
       return;
     case kSceneBattle:
-      GameSystem->FScene = BattleTestMode ? kSceneGameOver : kSceneField;
+      BattleScene->Update();
       return;
     case kSceneGameOver:
       FDraw.Reset();
@@ -285,6 +286,7 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
 void TFormQelGameMain::DrawScene(uint8_t Scene) {
   if (Scene == kSceneField) FieldScene->Draw();
   if (Scene == kSceneMenu) MenuScene->Draw();
+  if (Scene == kSceneBattle) BattleScene->Draw();
   if (Scene == kSceneShop) ShopScene->Draw();
 }
 
@@ -300,6 +302,7 @@ void TFormQelGameMain::ResetGame() {
   MessageWindow->Hide();
   FieldScene->Reset();
   MenuScene->Reset();
+  BattleScene->Reset();
   ShopScene->Reset();
   while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw.WaitFrame();
   for (int i = 0; i < kFramesAfterReset; ++i) FDraw.WaitFrame();
@@ -312,8 +315,9 @@ void TFormQelGameMain::ResetGame() {
 
 void TFormQelGameMain::StartBattleTest() {
   GameSystem->FScene = kSceneBattle;
-  int32_t group = 0;
-  if (!ParseInteger(FCommandLine.Argument(4), group))
+  BattleScene->FBackdropName = DbSystem->FTestBackdrop;
+  BattleScene->FEscapeAllowed = true;
+  if (!ParseInteger(FCommandLine.Argument(4), BattleScene->FMonsterGroupId))
     throw std::runtime_error("Invalid Monsters Group");
   while (GamePartyInfo->GetMemberCount() > 0)
     GamePartyInfo->RemoveMember(GamePartyInfo->GetMemberId(0));

@@ -10,6 +10,7 @@
 #include "media/MultiInput.h"
 #include "media/SonrelBinding.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
 #include "state/RunFlags.h"
@@ -40,8 +41,7 @@ constexpr int kTimerTopY = 4;
 constexpr int kTimerBottomY = 220;
 
 // Scenes that are not there yet: asked for, they are noted and the field goes on.
-constexpr std::array<uint8_t, 4> kScenesNotYetPlayable{kSceneBattle, kSceneName, kSceneSaveLoad,
-                                                       kSceneDebug};
+constexpr std::array<uint8_t, 3> kScenesNotYetPlayable{kSceneName, kSceneSaveLoad, kSceneDebug};
 
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;
@@ -61,15 +61,6 @@ void forEachCharacter(void (*Action)(TQelgCharacter&)) {
 void updateParallelCommonEvents() {
   for (int32_t i = 0; i < GameCommonEvent->Count(); ++i)
     GameCommonEvent->ItemAt(i)->UpdateParallel();
-}
-
-// The sheet takes the screen's tone and flash, as the characters do.
-void applyScreenColour(TCaldraSheet* Sheet) {
-  if (!Sheet) return;
-  Sheet->FColorControl2->SetAll(GameScreen->GetToneRed(), GameScreen->GetToneGreen(),
-                                GameScreen->GetToneBlue(), GameScreen->GetToneSaturation(),
-                                GameScreen->FFlashRed, GameScreen->FFlashGreen,
-                                GameScreen->FFlashBlue, GameScreen->GetFlashLevel(), true);
 }
 
 // The tiles of the screen and its border, with the ones that go over the characters marked.
@@ -273,8 +264,8 @@ void TQelFieldScene::Draw() {
   const TDrawLists lists = collectCharacters();
   board.Clear();
   const TFieldView view;
-  applyScreenColour(GameMap->GetChipsetGraphic().FSheet.get());
-  if (GamePanorama) applyScreenColour(GamePanorama->FSheet.get());
+  ApplyScreenColour(GameMap->GetChipsetGraphic().FSheet.get());
+  if (GamePanorama) ApplyScreenColour(GamePanorama->FSheet.get());
   drawGround(board, view);
   drawAll(board, lists.ByLayer[0]);
   drawByRows(board, lists.ByLayer[1], view.SubY);
@@ -292,6 +283,24 @@ void TQelFieldScene::Draw() {
 }
 
 // ---- services ----
+
+void TQelFieldScene::StartBattle(const TBattleRequest& Request) {
+  BattleScene->SetUp(Request);
+  MessageWindow->Close();
+  const uint8_t erase = GameSystem->GetBattleStartEraseTransition();
+  if (erase != kNoTransition) GameParty->ResetAnimation();
+  PresentFrame();
+  GameSystem->FMusicBeforeBattle.Assign(GameSystem->FCurrentMusic);
+  SonrelStopSound();
+  GameSystem->PlaySound(GameSystem->GetBattleStartSound());
+  GameSystem->PlayMusic(GameSystem->GetBattleMusic(), false);
+  // No face in the battle's messages.
+  GameSystem->FFaceName.clear();
+  GameSystem->LoadFaceGraphic();
+  BattleScene->FStartedDark = !screenVisible();
+  if (!BattleScene->FStartedDark) FlashTwice();
+  EraseScreen(erase);
+}
 
 void TQelFieldScene::RestAtInn() {
   TQelMusic music;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scenes/QS_Scene.h"
+#include "state/SceneServices.h"
 
 class TQelgCharacter;
 
@@ -18,6 +19,9 @@ class TQelFieldScene : public TQelScene {
   void Update();
   void Draw() override;
 
+  // Hands the request to the battle scene, announces the battle and erases the field; the
+  // caller then hands over to the battle.
+  void StartBattle(const TBattleRequest& Request);
   void RestAtInn();
   void CheckGameOver();
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y);

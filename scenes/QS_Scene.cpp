@@ -11,6 +11,7 @@
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/world/QGD_Map.h"
+#include "state/world/QGD_Screen.h"
 
 namespace {
 
@@ -72,6 +73,14 @@ TPoint zoomCentre() {
 }
 
 }  // namespace
+
+void ApplyScreenColour(TCaldraSheet* Sheet) {
+  if (!Sheet) return;
+  Sheet->FColorControl2->SetAll(GameScreen->GetToneRed(), GameScreen->GetToneGreen(),
+                                GameScreen->GetToneBlue(), GameScreen->GetToneSaturation(),
+                                GameScreen->FFlashRed, GameScreen->FFlashGreen,
+                                GameScreen->FFlashBlue, GameScreen->GetFlashLevel(), true);
+}
 
 TQelScene::TQelScene()
     : FFromBoard(std::make_unique<TCaldraBoard>()), FToBoard(std::make_unique<TCaldraBoard>()) {

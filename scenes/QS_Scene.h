@@ -16,6 +16,11 @@ inline constexpr int kTransitionSteps = 41;
 // picture is drawn by Draw. It owns the two work boards that the screen transitions blend or
 // cut between, and the blocking effects (fades, transitions, the battle flash) that run their
 // own frames inside one call and keep the frame pace of the device.
+class TCaldraSheet;
+
+// The sheet's screen-tone control takes the screen's tone and, as its blend, the screen flash.
+void ApplyScreenColour(TCaldraSheet* Sheet);
+
 class TQelScene {
  public:
   TQelScene();

@@ -2,6 +2,7 @@
 
 #include "scenes/QS_Field.h"
 #include "scenes/QS_Shop.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
 
@@ -88,10 +89,8 @@ void TSceneLink::MessagePoolAdd(const std::string& Text) {
 }
 
 void TSceneLink::StartBattle(const TBattleRequest& Request) {
-  FBattle = Request;
+  FieldScene->StartBattle(Request);
   HandOverToScene(kSceneBattle);
-  // No battle scene yet: the battle ends at once.
-  FBattle.FResultCell.Set(TBattleResult::kEndedByCommand);
 }
 
 void TSceneLink::OpenShop(const TShopRequest& Request) {
@@ -116,8 +115,11 @@ void TSceneLink::OpenMenu() {
 }
 
 void TSceneLink::OpenGameOver() {
-  // The battle scene fades itself once it is there; until then the field is the scene.
-  FieldScene->FadeOut(3);
+  if (GameSystem->FScene == kSceneBattle) {
+    BattleScene->FadeOut(3);
+  } else {
+    FieldScene->FadeOut(3);
+  }
   HandOverToScene(kSceneGameOver);
 }
 
@@ -143,4 +145,17 @@ void TSceneLink::EraseScreen(int32_t Transition) {
 
 void TSceneLink::ShowScreen(int32_t Transition) {
   FieldScene->ShowScreen(static_cast<uint8_t>(Transition));
+}
+
+TResultCell TSceneLink::BattleResultCell() {
+  return BattleScene->FResultCell;
+}
+
+void TSceneLink::SetBattleBackdrop(const std::string& Name) {
+  BattleScene->FBackdropName = Name;
+  BattleScene->LoadBackdrop();
+}
+
+void TSceneLink::AbortBattle() {
+  BattleScene->Abort();
 }

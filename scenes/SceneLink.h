@@ -11,9 +11,8 @@ void HandOverToScene(uint8_t Scene);
 
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
-// once: no battle is fought (its cell reads ended by command), and the field then takes the
-// scene number back. The shop takes its request into its own fields. The field's services are
-// the field scene's.
+// once: the field then takes the scene number back. The shop takes its request into its own
+// fields. The field's and the battle's services are their scenes'.
 class TSceneLink : public SceneServices {
  public:
   bool MessageIsVisible() override;
@@ -53,11 +52,11 @@ class TSceneLink : public SceneServices {
   // No movie player yet: nothing is played.
   bool PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
 
-  TResultCell BattleResultCell() override { return FBattle.FResultCell; }
-  void SetBattleBackdrop(const std::string&) override {}
-  void AbortBattle() override {}
+  // The battle's services, answered by the battle scene.
+  TResultCell BattleResultCell() override;
+  void SetBattleBackdrop(const std::string& Name) override;
+  void AbortBattle() override;
 
   // The requests last handed over, kept for their scenes.
-  TBattleRequest FBattle;
   TNameRequest FName;
 };

@@ -317,7 +317,8 @@ void TQelgMonsterItem::ChooseAction() {
   for (int32_t i = 0; i < acts.Count(); ++i) {
     const TQelMonsterActItem& act = *acts.ItemAt(i);
     if (!Considered(act)) continue;
-    weights[i] = act.FPriority;
+    // A priority of 0 or below never wins, and must not cut down the others' share.
+    weights[i] = std::max(act.FPriority, 0);
     best = std::max(best, act.FPriority);
   }
   if (best == 0) return;

@@ -436,7 +436,9 @@ void TQelgPlayerItem::LoseExp(int32_t N) {
 }
 
 void TQelgPlayerItem::LevelUp(int32_t N, bool ShowMessages) {
-  GainExp(SaturateToInt(int64_t{GetExpForLevel(levelInRange(int64_t{FLevel} + N))} - FExp),
+  // Past the final level the curve can ask less than the hero holds; a level-up never takes
+  // experience away.
+  GainExp(ClampInt(int64_t{GetExpForLevel(levelInRange(int64_t{FLevel} + N))} - FExp, 0, INT32_MAX),
           ShowMessages);
 }
 

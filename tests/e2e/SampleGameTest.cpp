@@ -11,6 +11,7 @@
 #include "data/FileHeaders.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
+#include "data/QD_MonGroup.h"
 #include "data/QD_Player.h"
 #include "media/ImageFile.h"
 #include "state/script/QGD_Scripter.h"
@@ -22,8 +23,8 @@ namespace {
 using namespace builder::lantern;
 
 // Lines without a handler of their own: message lines that the message before them reads, and
-// the lines that close a choice, a shop or an inn block.
-const std::set<int32_t> kReadByOthers{20110, 20141, 20722, 20732};
+// the lines that close a choice, a branch, a shop or an inn block.
+const std::set<int32_t> kReadByOthers{20110, 20141, 20722, 22011, 20732};
 
 class SampleGameFiles : public ::testing::Test {
  protected:
@@ -110,13 +111,44 @@ TEST_F(SampleGameFiles, PicturesReadBackAtTheSizesThePlayerExpects) {
       {"ChipSet\\Vale.png", 480, 256},       {"CharSet\\Folk.png", 288, 256},
       {"CharSet\\Travellers.png", 288, 256}, {"FaceSet\\Faces.png", 192, 192},
       {"System\\Window.png", 160, 80},       {"Title\\Lantern.png", 320, 240},
-      {"GameOver\\Ended.png", 320, 240}};
+      {"GameOver\\Ended.png", 320, 240},     {"Monster\\Slime.png", 48, 40},
+      {"Monster\\Bat.png", 64, 40},          {"Monster\\Sprite.png", 40, 56},
+      {"Monster\\Warden.png", 96, 104},      {"Backdrop\\Meadow.png", 320, 160},
+      {"Battle\\Burst.png", 480, 192}};
   for (const auto& [name, width, height] : pictures) {
     Bitmap bitmap;
     LoadImageFile(bitmap, game.gameFolder() + name);
     EXPECT_EQ(bitmap.width(), width) << name;
     EXPECT_EQ(bitmap.height(), height) << name;
   }
+}
+
+TEST_F(SampleGameFiles, BattlesAreMetInTheTallGrassAndTheirEventsUseCommandsThePlayerRuns) {
+  const TQelMapTreeItem& grass = tree.Find(kGrassArea);
+  EXPECT_TRUE(grass.IsArea());
+  EXPECT_EQ(grass.FParent, kFieldMap);
+  EXPECT_GT(tree.Find(kFieldMap).FEncounterSteps, 0);
+  ASSERT_EQ(grass.FEncounters.Count(), 3);
+  for (int32_t i = 0; i < grass.FEncounters.Count(); ++i)
+    EXPECT_NE(DbMonGroup->Find(grass.FEncounters.ItemAt(i)->FMonGroup), nullptr) << i;
+  // The area covers tall grass the party can walk on.
+  const auto field = map(kFieldMap);
+  const TRect area = grass.AreaRect();
+  int open = 0;
+  for (int32_t y = area.Top; y < area.Bottom; ++y)
+    for (int32_t x = area.Left; x < area.Right; ++x) open += SampleGameFiles::open(*field, x, y);
+  EXPECT_GT(open, area.Width() * area.Height() / 2);
+
+  for (int32_t id = 1; id <= DbMonGroup->Count(); ++id) {
+    const TQelMonGroupItem& group = DbMonGroup->GetByID(id);
+    EXPECT_GT(group.FMonsters.Count(), 0) << id;
+    for (int32_t p = 0; p < group.FPages.Count(); ++p)
+      for (const auto& line : group.FPages.ItemAt(p)->FScript.FLines)
+        EXPECT_TRUE(ScriptCommandTable().Find(line->FCode) || kReadByOthers.count(line->FCode))
+            << "group " << id << " code " << line->FCode;
+  }
+  EXPECT_EQ(DbMonGroup->GetByID(kWardenGroup).FPages.ItemAt(0)->FTrigger.FFlags,
+            TQelBattleEventTrigger::kMonsterHp);
 }
 
 }  // namespace

@@ -116,30 +116,31 @@ TEST_F(SamplePlay, TheChestsTheInnTheElderTheShopAndTheGuardDoWhatTheySay) {
       {"chest",
        "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
        "540 right 1\n560 enter\n620 enter\n650 enter\n680 enter\n",
-       720, kStartGold + 50, "\"items\": {\"1\": 2}", "[1, 3]", 1},
+       720, kStartGold + 50, "\"items\": {\"1\": 2, \"15\": 3}", "[1, 3]", 1},
       {"inn",
        "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
        "520 enter\n700 enter\n740 enter\n780 enter\n",
-       900, kStartGold - kInnPrice, "\"items\": {}", "[1]", 1},
+       900, kStartGold - kInnPrice, "\"items\": {\"15\": 3}", "[1]", 1},
       // Up onto the row of the elder, left until he stands in the way; talk, answer the first
       // choice and close his reply: what follows the choice turns his switch on.
       {"elder", "270 up 1\n300 left 50\n380 enter\n460 enter\n540 enter\n", 700, kStartGold,
-       "\"items\": {}", "[1, 2]", 1},
+       "\"items\": {\"15\": 3}", "[1, 2]", 1},
       // Up to Oswin; three potions bought, one sold back at half its price.
       {"shop",
        "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n440 enter\n460 right\n"
        "470 right\n480 enter\n540 escape\n560 down\n570 enter\n590 enter\n610 enter\n"
        "670 escape\n690 escape\n",
-       760, kStartGold - 3 * kPotionPrice + kPotionPrice / 2, "\"items\": {\"1\": 2}", "[1]", 1},
+       760, kStartGold - 3 * kPotionPrice + kPotionPrice / 2, "\"items\": {\"1\": 2, \"15\": 3}",
+       "[1]", 1},
       // To the crate; from the menu the seed is eaten and the helmet put on.
       {"crate",
        "260 left 71\n340 down 23\n370 down 1\n390 enter\n450 enter\n500 escape\n530 enter\n"
        "550 right\n560 enter\n580 enter\n600 escape\n620 escape\n640 down\n650 down\n"
        "660 enter\n680 enter\n700 down\n710 down\n720 down\n730 enter\n750 enter\n"
        "770 escape\n790 escape\n",
-       840, kStartGold, "\"items\": {}", "[1, 5]", 1},
+       840, kStartGold, "\"items\": {\"15\": 3}", "[1, 7]", 1},
       {"guard", "260 right 79\n350 right 1\n370 enter\n450 enter\n480 enter\n540 enter\n", 620,
-       kStartGold, "\"items\": {}", "[1, 4]", 2},
+       kStartGold, "\"items\": {\"15\": 3}", "[1, 6]", 2},
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
@@ -173,6 +174,52 @@ TEST_F(SamplePlay, QuittingFromTheMenuStartsTheGameAfresh) {
   EXPECT_LT(field(json, "framesSinceStart"), 100) << json;
   EXPECT_EQ(field(json, "x"), kStartX) << json;
   EXPECT_NE(json.find("\"switchesOn\": []"), std::string::npos) << json;
+}
+
+// Presses decision every 20 frames from that frame on: fight, attack, the first monster, and
+// every message page.
+std::string attackEveryTurn(int from, int until) {
+  std::string script;
+  for (int frame = from; frame < until; frame += 20) script += std::to_string(frame) + " enter\n";
+  return script;
+}
+
+TEST_F(SamplePlay, EachMonsterGroupFightsABattleTestToItsEnd) {
+  const fs::path input = temp.path() / "attack.txt";
+  std::ofstream(input) << attackEveryTurn(100, 6000);
+  for (int32_t group : {kSlimeGroup, kBatGroup, kSpriteGroup, kWardenGroup}) {
+    const fs::path state = temp.path() / ("group" + std::to_string(group) + ".json");
+    ASSERT_EQ(runner("--frames 6000 --input " + input.string() + " --state " + state.string() +
+                     " -- BattleTest x Window " + std::to_string(group)),
+              0)
+        << output();
+    // The battle test closes the program once the battle is over.
+    const std::string json = text(state);
+    EXPECT_EQ(field(json, "scene"), 7) << group << json;
+  }
+}
+
+TEST_F(SamplePlay, TheWardenOnTheNorthRoadFightsRoarsAtHalfHealthAndFalls) {
+  const fs::path input = temp.path() / "warden.txt";
+  std::ofstream(input) << "120 enter\n150 enter\n180 enter\n210 enter\n"
+                          "# to the field, east along the road, north to the warden; talk\n"
+                          "260 right 40\n310 down 6\n330 right 140\n500 right 110\n640 up 70\n"
+                          "720 enter\n"
+                       << attackEveryTurn(760, 2800);
+  const fs::path state = temp.path() / "state.json";
+  ASSERT_EQ(runner("--frames 2900 --input " + input.string() + " --state " + state.string() +
+                   " -- KPDRMOTA HideTitle Window"),
+            0)
+      << output();
+  const std::string json = text(state);
+  EXPECT_EQ(field(json, "scene"), 0) << json;
+  EXPECT_EQ(field(json, "mapId"), kFieldMap) << json;
+  EXPECT_EQ(field(json, "gold"), kStartGold + 60) << json;
+  const std::string switches = "[" + std::to_string(kIntroSwitch) + ", " +
+                               std::to_string(kWardenSwitch) + ", " + std::to_string(kRoarSwitch) +
+                               "]";
+  EXPECT_NE(json.find("\"switchesOn\": " + switches), std::string::npos) << json;
+  EXPECT_NE(json.find("\"level\": 2"), std::string::npos) << json;
 }
 
 TEST_F(SamplePlay, ThousandsOfRandomFramesEndCleanly) {

@@ -29,6 +29,7 @@ FieldWorld::FieldWorld() {
   pool.create();
   window.create();
   field.create();
+  battle.create();
   GameSystem->FScene = kSceneField;
   GamePartyInfo->AddMember(1);
 }

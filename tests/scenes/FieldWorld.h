@@ -11,6 +11,7 @@
 #include "data/QD_MapTree.h"
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
@@ -51,6 +52,7 @@ class FieldWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelBattleScene> battle{BattleScene};
   TSceneLink link;
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};

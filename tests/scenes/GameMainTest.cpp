@@ -13,6 +13,8 @@
 #include "data/DataBaseObj.h"
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
+#include "data/QD_MonGroup.h"
+#include "data/QD_Monster.h"
 #include "data/QD_System.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
@@ -233,14 +235,27 @@ TEST_F(SampleGameRun, ABattleTestSetsUpTheTestPartyAndEndsWithTheBattle) {
     TQelTestPlayerItem& cora = *DbSystem->FTestParty->GetOrAdd(2);
     cora.FHero = sample::kCora;
     cora.FLevel = 2;
+    // A group whose only monster stays hidden: the battle is won at once.
+    DbMonster->GetOrAdd(1);
+    TQelMonGroupMonsterItem& placed = *DbMonGroup->GetOrAdd(1)->FMonsters.GetOrAdd(1);
+    placed.FMonster = 1;
+    placed.FHidden = 1;
     builder::writeDatabase(game, database);
+  }
+  // Decision now and then, for the victory message.
+  for (uint32_t time = 1000; time < 20000; time += 250) {
+    backend.press(time, platform::Key::Return);
+    backend.release(time + 40, platform::Key::Return);
   }
   TFormQelGameMain form(backend, playing({"BattleTest", "", "Window", "1"}));
   EXPECT_TRUE(form.Run());
   EXPECT_TRUE(backend.errorBoxes().empty());
-  // The battle is not there yet: it ends at once, and the test with it.
+  // The battle ran, waited for the decision on its victory message, and its end closed the
+  // program.
   EXPECT_EQ(GameSystem->FScene, kSceneGameOver);
-  EXPECT_EQ(form.FFrames, 0);
+  EXPECT_GE(backend.ticks(), 1000u);
+  EXPECT_LT(backend.ticks(), 20000u);
+  EXPECT_GT(backend.presentCount(), 60u);
   ASSERT_EQ(GamePartyInfo->GetMemberCount(), 2);
   TQelgPlayerItem& first = *GamePartyInfo->GetMember(0);
   EXPECT_EQ(GamePartyInfo->GetMemberId(0), sample::kBrin);

@@ -16,6 +16,7 @@
 #include "data/QD_Player.h"
 #include "data/QD_System.h"
 #include "media/CaldraDraw.h"
+#include "scenes/battle/QS_Battle.h"
 #include "state/QGD_System.h"
 #include "state/Random.h"
 #include "state/RunFlags.h"
@@ -271,18 +272,50 @@ TEST_F(FieldTest, GameOverComesOnlyWhenTheWholePartyIsDown) {
   EXPECT_EQ(GameSystem->FScene, kSceneField);
 }
 
-TEST_F(FieldTest, ABattleIsKeptAndEndsAtOnceUntilItsSceneIsThere) {
+TEST_F(FieldTest, TheBattleCommandHandsItsSettingsToTheBattleAndErasesTheField) {
   world.enter(kHome, 2, 2);
-  GameScripter->StartScript(0, Script({{10710, 0, {0, 3, 0, 2, 0, 0}},
-                                       {20710, 0},
-                                       {10220, 1, {0, 1, 0, 1, 0, 1}},
-                                       {fixtures::kBlockEndCode, 1}}));
-  world.runFrames(3);
-  EXPECT_EQ(world.link.FBattle.FMonsterGroupId, 3);
-  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneBattle));
-  EXPECT_EQ(GameSystem->FScene, kSceneField);
-  EXPECT_EQ(GameSystem->GetVariable(1), 0);
-  EXPECT_FALSE(GameScripter->IsRunning());
+  GameSystem->FCurrentMusic.FName = "Village";
+  // Group 3 against the backdrop "Cave", escape allowed, defeat allowed, first strike.
+  GameScripter->StartScript(0, Script({{10710, 0, {0, 3, 1, 2, 1, 1}, "Cave"}}));
+  world.runFrames(1);
+  while (GameSystem->FScene == kSceneField && world.frame() < 10) world.runFrames(1);
+  ASSERT_EQ(GameSystem->FScene, kSceneBattle);
+  EXPECT_EQ(BattleScene->FMonsterGroupId, 3);
+  EXPECT_EQ(BattleScene->FBackdropName, "Cave");
+  EXPECT_TRUE(BattleScene->FEscapeAllowed);
+  EXPECT_TRUE(BattleScene->FDefeatAllowed);
+  EXPECT_TRUE(BattleScene->FFirstStrike);
+  EXPECT_TRUE(BattleScene->FResultCell.IsLive());
+  EXPECT_FALSE(BattleScene->FStartedDark);
+  EXPECT_EQ(GameSystem->FMusicBeforeBattle.FName, "Village");
+  EXPECT_EQ(GameDraw->FBoard->FBrightness, 0);
+}
+
+TEST_F(FieldTest, ARandomEncounterStartsTheBattleWithItsSettings) {
+  MapTree->GetOrAdd(kHome)->FEncounters.GetOrAdd(1)->FMonGroup = 1;
+  world.enter(kHome, 2, 2);
+  world.runFrames(20);
+  GameParty->FEncounterPending = 1;
+  world.runFrames(1);
+  ASSERT_EQ(GameSystem->FScene, kSceneBattle);
+  EXPECT_EQ(BattleScene->FMonsterGroupId, 1);
+  EXPECT_TRUE(BattleScene->FEscapeAllowed);
+  EXPECT_FALSE(BattleScene->FDefeatAllowed);
+  EXPECT_FALSE(BattleScene->FResultCell.IsLive());
+}
+
+TEST_F(FieldTest, ABattleStartedOnABlackScreenIsMarkedDark) {
+  world.enter(kHome, 2, 2);
+  world.runFrames(20);
+  GameDraw->FBoard->FBrightness = 0;
+  TBattleRequest request;
+  request.FMonsterGroupId = 1;
+  const size_t before = presents();
+  world.link.StartBattle(request);
+  EXPECT_TRUE(BattleScene->FStartedDark);
+  // No double flash: the one frame before the battle music and the erase.
+  EXPECT_LT(presents() - before, 5u);
+  EXPECT_EQ(GameSystem->FScene, kSceneBattle);
 }
 
 TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {

@@ -10,7 +10,9 @@
 
 #include "media/CaldraDraw.h"
 #include "scenes/QS_Shop.h"
+#include "scenes/battle/QS_Battle.h"
 #include "state/QGD_System.h"
+#include "state/actors/QGD_PartyInfo.h"
 #include "tests/scenes/FieldWorld.h"
 #include "tests/scenes/WindowWorld.h"
 
@@ -49,6 +51,17 @@ TEST_F(SceneLinkTest, MessageCallsReachTheWindowAndTheQueue) {
   EXPECT_FALSE(scenes.MessagePoolIsEmpty());
   EXPECT_EQ(scenes.MessagePoolTake(), "a");
   EXPECT_TRUE(scenes.MessagePoolIsEmpty());
+}
+
+TEST_F(SceneLinkTest, TheBattleServicesReachTheBattleScene) {
+  BattleScene->FResultCell = anchor.CellAt(0);
+  scenes.BattleResultCell().Set(4);
+  EXPECT_EQ(branch[0], 4);
+  BattleScene->FBackdropName = "Old";
+  scenes.SetBattleBackdrop("");
+  EXPECT_EQ(BattleScene->FBackdropName, "");
+  EXPECT_EQ(BattleScene->FBackdrop->FWidth, 320);
+  EXPECT_EQ(BattleScene->FBackdrop->FHeight, 160);
 }
 
 TEST_F(SceneLinkTest, AClosingWindowCanBeReopenedOnlyInItsFirstFrame) {
@@ -130,7 +143,7 @@ TEST_F(SceneLinkHandOverTest, EveryHandOverHidesTheMessageKeepsTheRequestAndSets
     EXPECT_FALSE(MessageWindow->FContinuing);
     EXPECT_EQ(GameSystem->FScene, c.scene);
   }
-  EXPECT_EQ(link.FBattle.FMonsterGroupId, 5);
+  EXPECT_EQ(BattleScene->FMonsterGroupId, 5);
   // The shop takes its request into its own fields.
   EXPECT_THAT(ShopScene->FGoods, ElementsAre(7, 8));
   EXPECT_EQ(link.FName.FActorId, 3);
@@ -138,12 +151,16 @@ TEST_F(SceneLinkHandOverTest, EveryHandOverHidesTheMessageKeepsTheRequestAndSets
   EXPECT_EQ(GameDraw->FBoard->FBrightness, 0);
 }
 
-TEST_F(SceneLinkHandOverTest, ABattleWithoutItsSceneEndsAtOnce) {
-  TBattleRequest battle;
-  battle.FResultCell = anchor.CellAt(0);
-  link.StartBattle(battle);
-  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEndedByCommand));
-  EXPECT_TRUE(link.BattleResultCell().Holds(TBattleResult::kEndedByCommand));
+TEST_F(SceneLinkTest, TheEndBattleCommandOutsideABattleChangesNothing) {
+  // The cell of a battle fought earlier is still held by the scene.
+  BattleScene->FResultCell = anchor.CellAt(0);
+  for (uint8_t scene : {kSceneField, kSceneBattle}) {
+    GameSystem->FScene = scene;
+    scenes.AbortBattle();
+    EXPECT_EQ(branch[0], 0xEE) << int{scene};
+    EXPECT_EQ(GameSystem->FScene, scene);
+    EXPECT_EQ(GamePartyInfo->FBattles, 0);
+  }
 }
 
 }  // namespace

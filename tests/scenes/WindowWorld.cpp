@@ -17,6 +17,7 @@ WindowWorld::WindowWorld() {
   pool.create();
   window.create();
   field.create();
+  battle.create();
   sonrel.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "media/CaldraBoard.h"
 #include "scenes/QS_Field.h"
 #include "scenes/SceneLink.h"
+#include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/RunFlags.h"
 #include "tests/fixtures/GameBuilder.h"
@@ -53,6 +54,7 @@ struct WindowWorld {
   GlobalSlot<TQelMessagePool> pool{MessagePool};
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
+  GlobalSlot<TQelBattleScene> battle{BattleScene};
   TSceneLink link;
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};

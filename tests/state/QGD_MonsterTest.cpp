@@ -439,6 +439,31 @@ TEST_F(MonsterActionTest, PriorityTenBelowTheBestIsNeverChosen) {
   EXPECT_EQ(counts[1], 0);
 }
 
+TEST_F(MonsterActionTest, NegativePrioritiesAreNeverChosenAndLeaveTheOthersTheirShare) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> priorities;  // attack, defend, observe
+    std::vector<int32_t> expected;    // of 3000 turns; the last entry counts no action
+  };
+  // Taken as they stand, the weights below would sum to -90 (no entry matches the draw), to 0
+  // (no action while two entries weigh 10) and to 15 (the two best chosen 1 : 2).
+  const Case cases[] = {
+      {"below the best", {-100, 50, 0}, {0, 3000, 0, 0}},
+      {"sum of zero", {-20, 50, 50}, {0, 1500, 1500, 0}},
+      {"small negative", {-5, 50, 50}, {0, 1500, 1500, 0}},
+      {"all negative", {-5, -1, 0}, {0, 0, 0, 3000}},
+  };
+  for (const Case& c : cases) {
+    setActs(1, {{.basic = kBasicAttack, .priority = c.priorities[0]},
+                {.basic = kBasicDefend, .priority = c.priorities[1]},
+                {.basic = kBasicObserve, .priority = c.priorities[2]}});
+    const std::vector<int32_t> counts = choices(troop({1}).GetMember(0), 3000);
+    ASSERT_EQ(counts.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < counts.size(); ++i)
+      EXPECT_NEAR(counts[i], c.expected[i], 120) << c.name << " entry " << i;
+  }
+}
+
 TEST_F(MonsterActionTest, ConditionsDecideWhichActionsAreConsidered) {
   struct Case {
     Act act;

@@ -111,6 +111,21 @@ TEST_F(PlayerTest, LevelUpPushesOneLevelLineOneLinePerSkillThenAnEmptyLine) {
   EXPECT_TRUE(game.scenes.pool.empty());
 }
 
+TEST_F(PlayerTest, LevellingUpAHeroAtTheFinalLevelKeepsItsExperience) {
+  TQelgPlayerItem& alex = hero(kAlex);
+  alex.GainExp(TQelgPlayerItem::kMaxExp, false);
+  ASSERT_EQ(alex.GetLevel(), 50);
+  // The curve asked beyond the final level costs less than the hero holds: taken as it
+  // stands, the gain is negative and takes the experience down to 714074.
+  ASSERT_LT(alex.GetExpForLevel(51), TQelgPlayerItem::kMaxExp);
+  for (int32_t levels : {1, 5}) {
+    alex.LevelUp(levels, true);
+    EXPECT_EQ(alex.GetExp(), TQelgPlayerItem::kMaxExp) << levels;
+    EXPECT_EQ(alex.GetLevel(), 50) << levels;
+  }
+  EXPECT_TRUE(game.scenes.pool.empty());
+}
+
 TEST_F(PlayerTest, LosingExperienceLowersTheLevelButKeepsSkills) {
   TQelgPlayerItem& alex = hero(kAlex);
   alex.LevelUp(4, false);
