@@ -17,8 +17,12 @@
 #include "platform/GamePath.h"
 #include "platform/IniFile.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_GameOver.h"
 #include "scenes/QS_Menu.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/QS_Shop.h"
+#include "scenes/QS_Title.h"
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
@@ -202,6 +206,10 @@ void TFormQelGameMain::FormShow() {
   FOwned.own(MenuScene);
   FOwned.own(BattleScene);
   FOwned.own(ShopScene);
+  FOwned.own(NameScene);
+  FOwned.own(SaveFileScene);
+  FOwned.own(TitleScene);
+  FOwned.own(GameOverScene);
 }
 
 bool TFormQelGameMain::Run(int32_t frames) {
@@ -255,8 +263,8 @@ bool TFormQelGameMain::ShouldDraw(uint8_t Scene) const {
   return FDraw.LagAllowsDrawing() || (Scene == kSceneField && FieldScene->FForceDraw);
 }
 
-// Scenes the game does not have yet answer as they do when refused or left at once: the title
-// starts a new game, leaving the game over resets the game, and the others give the field back.
+// Scenes the game does not have yet answer as they do when left at once: they give the field
+// back.
 void TFormQelGameMain::UpdateScene(uint8_t Scene) {
   switch (Scene) {
     case kSceneField:
@@ -268,15 +276,21 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
     case kSceneShop:
       ShopScene->Update();
       return;
+    case kSceneName:
+      NameScene->Update();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Update();
+      return;
     case kSceneTitle:
-      GameSaveData->NewGame();
-      GameSystem->FScene = kSceneField;
+      TitleScene->Update();
+      return;
+    case kSceneGameOver:
+      GameOverScene->Update();
       return;
     case kSceneBattle:
       BattleScene->Update();
       return;
-    case kSceneGameOver:
-      FDraw.Reset();
     default:
       if (Scene <= kLastScene) GameSystem->FScene = kSceneField;
       return;
@@ -284,10 +298,34 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
 }
 
 void TFormQelGameMain::DrawScene(uint8_t Scene) {
-  if (Scene == kSceneField) FieldScene->Draw();
-  if (Scene == kSceneMenu) MenuScene->Draw();
-  if (Scene == kSceneBattle) BattleScene->Draw();
-  if (Scene == kSceneShop) ShopScene->Draw();
+  switch (Scene) {
+    case kSceneField:
+      FieldScene->Draw();
+      return;
+    case kSceneMenu:
+      MenuScene->Draw();
+      return;
+    case kSceneBattle:
+      BattleScene->Draw();
+      return;
+    case kSceneShop:
+      ShopScene->Draw();
+      return;
+    case kSceneName:
+      NameScene->Draw();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Draw();
+      return;
+    case kSceneTitle:
+      TitleScene->Draw();
+      return;
+    case kSceneGameOver:
+      GameOverScene->Draw();
+      return;
+    default:
+      return;
+  }
 }
 
 void TFormQelGameMain::ResetGame() {
@@ -304,6 +342,10 @@ void TFormQelGameMain::ResetGame() {
   MenuScene->Reset();
   BattleScene->Reset();
   ShopScene->Reset();
+  NameScene->Reset();
+  SaveFileScene->Reset();
+  TitleScene->Reset();
+  GameOverScene->Reset();
   while (GameInput->AsyncKeyDown(platform::Key::F12)) FDraw.WaitFrame();
   for (int i = 0; i < kFramesAfterReset; ++i) FDraw.WaitFrame();
   if (BattleTestMode) {

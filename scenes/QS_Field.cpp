@@ -41,7 +41,7 @@ constexpr int kTimerTopY = 4;
 constexpr int kTimerBottomY = 220;
 
 // Scenes that are not there yet: asked for, they are noted and the field goes on.
-constexpr std::array<uint8_t, 3> kScenesNotYetPlayable{kSceneName, kSceneSaveLoad, kSceneDebug};
+constexpr std::array<uint8_t, 1> kScenesNotYetPlayable{kSceneDebug};
 
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;

@@ -14,6 +14,7 @@
 #include "data/QD_Vocabulary.h"
 #include "media/CaldraDraw.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/windows/QS_EndWindow.h"
 #include "scenes/windows/QS_EquipWindow.h"
 #include "scenes/windows/QS_GoldWindow.h"
@@ -314,6 +315,11 @@ void TQelMenuScene::SetUp() {
   OpenCommands();
   FGoldWindow->OpenAtAndRefresh(0, 208, 88, 32, false);
   FPartyWindow->Fill();
+  // Back from saving, the cursor is on the save command again.
+  if (SaveFileScene->FFromMenu) {
+    FCommandWindow->SetCursorIndex(kSaveCommand);
+    SaveFileScene->FFromMenu = false;
+  }
   FadeIn(kPageFadeStep);
 }
 
@@ -400,7 +406,8 @@ void TQelMenuScene::UpdateCommand() {
       }
       PlayDecisionSound();
       Leave();
-      // The save scene saves and goes back to where it was opened from.
+      SaveFileScene->FSaveMode = true;
+      SaveFileScene->FFromMenu = true;
       GameSystem->FScene = kSceneSaveLoad;
       return;
     case kEndCommand:

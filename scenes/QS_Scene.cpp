@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "data/GR_System.h"
 #include "media/CaldraDraw.h"
 #include "media/MultiInput.h"
 #include "media/Rounding.h"
@@ -93,6 +94,24 @@ TQelScene::~TQelScene() = default;
 void TQelScene::Reset() {
   FFromBoard->Clear();
   FToBoard->Clear();
+}
+
+void TQelScene::FillWithBackground() {
+  screen().FillRect(kScreenRect, GameSystem->FSystemGraphic->GetBackgroundColor());
+}
+
+void TQelScene::ClearScreen() {
+  screen().Clear();
+  GameDraw->Present();
+}
+
+void TQelScene::LeaveWithMusicFaded(const std::function<void()>& Leave) {
+  GameSystem->PlaySound(GameSystem->GetDecisionSound());
+  GameSystem->FadeOutMusic(800);
+  Leave();
+  for (int i = 0; i < 48; ++i) GameDraw->WaitFrame();
+  GameSystem->StopMusic();
+  for (int i = 0; i < 16; ++i) GameDraw->WaitFrame();
 }
 
 void TQelScene::PresentFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,13 @@ class TQelScene {
   void DrawWaveStep(const TCaldraBoard& Board, int N);
   // The double flash that announces a battle.
   void FlashTwice();
+  // The whole screen in the window skin's background colour, as the menu screens show it.
+  static void FillWithBackground();
+  // The screen board cleared to black and shown at once.
+  static void ClearScreen();
+  // How a new game or a load begins: the decision sound, the music fading out while the scene
+  // leaves, and a silent pause of 64 frames.
+  static void LeaveWithMusicFaded(const std::function<void()>& Leave);
 
   std::unique_ptr<TCaldraBoard> FFromBoard;
   std::unique_ptr<TCaldraBoard> FToBoard;

@@ -1,6 +1,8 @@
 #include "scenes/SceneLink.h"
 
 #include "scenes/QS_Field.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/QS_Shop.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
@@ -103,10 +105,15 @@ void TSceneLink::OpenShop(const TShopRequest& Request) {
 
 void TSceneLink::EnterHeroName(const TNameRequest& Request) {
   FName = Request;
+  NameScene->FActorId = Request.FActorId;
+  NameScene->FCharPage = Request.FCharPage;
+  NameScene->FShowCurrentName = Request.FShowCurrentName;
   HandOverToScene(kSceneName);
 }
 
 void TSceneLink::OpenSaveScene() {
+  SaveFileScene->FSaveMode = true;
+  SaveFileScene->FFromMenu = false;
   HandOverToScene(kSceneSaveLoad);
 }
 

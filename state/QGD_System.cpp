@@ -509,7 +509,8 @@ void TQelgSystem::RebuildSystemGraphic() {
   FSystemGraphic->SetFont(GetFontSelector());
 }
 
-void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index) {
+void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index,
+                     bool RaiseErrors) {
   if (Name.empty()) {
     Sheet.Clear();
     return;
@@ -517,7 +518,7 @@ void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index
   constexpr int kSize = TQelgSystem::kFaceSize;
   const int32_t row = SaturateToInt(int64_t{Index} / 4 * kSize);
   Sheet.LoadFromFileAt(FindResourceFile(Name, "FaceSet", ImageExtensions), {Index % 4 * kSize, row},
-                       true);
+                       RaiseErrors);
 }
 
 void TQelgSystem::LoadFaceGraphic() {

@@ -186,7 +186,8 @@ class TQelgSystem : public TCatalogBaseItem {
 
 // Face Index of the face set Name (folder "FaceSet", four faces across) into Sheet; an empty
 // name clears it. A damaged index must not overflow the origin; one far off the image loads
-// nothing.
-void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index);
+// nothing. Without RaiseErrors a face that cannot be read leaves the sheet empty.
+void LoadFaceSetFace(TCaldraSheet& Sheet, const std::string& Name, int32_t Index,
+                     bool RaiseErrors = true);
 
 extern TQelgSystem* GameSystem;

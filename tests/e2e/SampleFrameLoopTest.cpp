@@ -56,11 +56,10 @@ class SampleFrameLoop : public ::testing::Test {
 
 TEST_F(SampleFrameLoop, TheChestShowsOpenWhileItsMessageIsOpen) {
   // Close the welcome, walk round the fence to the chest and open it; nothing closes the message.
-  play(
-      "120 enter\n150 enter\n180 enter\n210 enter\n"
-      "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
-      "540 right 1\n560 enter\n",
-      700);
+  play(afterTheStart("120 enter\n150 enter\n180 enter\n210 enter\n"
+                     "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
+                     "540 right 1\n560 enter\n"),
+       static_cast<int32_t>(700 + kPlayFrom));
   ASSERT_EQ(GameParty->FMapId, kVillageMap);
   const TQelgEventItem* chest = eventAt(kChestX, kChestY);
   ASSERT_NE(chest, nullptr);

@@ -68,14 +68,15 @@ class SamplePlay : public ::testing::Test {
 
 TEST_F(SamplePlay, TheHeroReadsTheWelcomeThenWalksThroughTheGateToTheField) {
   const fs::path input = temp.path() / "walk.txt";
-  std::ofstream(input) << "# close the welcome (its text may still be typing)\n"
-                          "120 enter\n150 enter\n180 enter\n210 enter\n"
-                          "# along the square, down onto the road, east to the gate\n"
-                          "260 right 40\n310 down 6\n330 right 140\n";
+  std::ofstream(input) << afterTheStart(
+      "# close the welcome (its text may still be typing)\n"
+      "120 enter\n150 enter\n180 enter\n210 enter\n"
+      "# along the square, down onto the road, east to the gate\n"
+      "260 right 40\n310 down 6\n330 right 140\n");
   const fs::path state = temp.path() / "state.json";
   const fs::path shot = temp.path() / "field.png";
-  ASSERT_EQ(runner("--frames 600 --input " + input.string() + " --state " + state.string() +
-                   " --shot 590:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
+  ASSERT_EQ(runner("--frames 880 --input " + input.string() + " --state " + state.string() +
+                   " --shot 870:" + shot.string() + " -- KPDRMOTA HideTitle Window"),
             0)
       << output();
   const std::string json = text(state);
@@ -132,23 +133,26 @@ TEST_F(SamplePlay, TheChestsTheInnTheElderTheShopAndTheGuardDoWhatTheySay) {
        "670 escape\n690 escape\n",
        760, kStartGold - 3 * kPotionPrice + kPotionPrice / 2, "\"items\": {\"1\": 2, \"15\": 3}",
        "[1]", 1},
-      // To the crate; from the menu the seed is eaten and the helmet put on.
+      // Up onto the road, west past the journal and the elder, down to the crate; from the menu
+      // the seed is eaten and the helmet put on.
       {"crate",
-       "260 left 71\n340 down 23\n370 down 1\n390 enter\n450 enter\n500 escape\n530 enter\n"
-       "550 right\n560 enter\n580 enter\n600 escape\n620 escape\n640 down\n650 down\n"
-       "660 enter\n680 enter\n700 down\n710 down\n720 down\n730 enter\n750 enter\n"
-       "770 escape\n790 escape\n",
-       840, kStartGold, "\"items\": {\"15\": 3}", "[1, 7]", 1},
+       "260 up 15\n290 left 71\n370 down 39\n420 down 1\n440 enter\n500 enter\n550 escape\n"
+       "580 enter\n"
+       "600 right\n610 enter\n630 enter\n650 escape\n670 escape\n690 down\n700 down\n"
+       "710 enter\n730 enter\n750 down\n760 down\n770 down\n780 enter\n800 enter\n"
+       "820 escape\n840 escape\n",
+       890, kStartGold, "\"items\": {\"15\": 3}", "[1, 7]", 1},
       {"guard", "260 right 79\n350 right 1\n370 enter\n450 enter\n480 enter\n540 enter\n", 620,
        kStartGold, "\"items\": {\"15\": 3}", "[1, 6]", 2},
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
-    std::ofstream(input) << welcome << errand.walk;
+    std::ofstream(input) << afterTheStart(welcome + errand.walk);
     const fs::path state = temp.path() / (std::string(errand.name) + ".json");
-    ASSERT_EQ(runner("--frames " + std::to_string(errand.frames) + " --input " + input.string() +
-                     " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
-              0)
+    ASSERT_EQ(
+        runner("--frames " + std::to_string(errand.frames + kPlayFrom) + " --input " +
+               input.string() + " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
+        0)
         << output();
     const std::string json = text(state);
     EXPECT_EQ(field(json, "mapId"), kVillageMap) << errand.name << json;
@@ -162,15 +166,18 @@ TEST_F(SamplePlay, TheChestsTheInnTheElderTheShopAndTheGuardDoWhatTheySay) {
 
 TEST_F(SamplePlay, QuittingFromTheMenuStartsTheGameAfresh) {
   const fs::path input = temp.path() / "quit.txt";
-  std::ofstream(input) << "120 enter\n150 enter\n180 enter\n210 enter\n260 right 16\n"
-                          "# the menu, its last command, then yes\n"
-                          "300 escape\n330 up\n350 enter\n380 enter\n";
+  std::ofstream(input) << afterTheStart(
+      "120 enter\n150 enter\n180 enter\n210 enter\n260 right 16\n"
+      "# the menu, its last command, then yes; the title comes back, and New Game\n"
+      "300 escape\n330 up\n350 enter\n380 enter\n480 enter\n");
   const fs::path state = temp.path() / "state.json";
-  ASSERT_EQ(runner("--frames 480 --input " + input.string() + " --state " + state.string() +
-                   " -- KPDRMOTA HideTitle Window"),
+  ASSERT_EQ(runner("--frames " + std::to_string(kPlayFrom + 560) + " --input " + input.string() +
+                   " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
             0)
       << output();
   const std::string json = text(state);
+  // A new game: the welcome not read yet, the hero at the start.
+  EXPECT_EQ(field(json, "scene"), 0) << json;
   EXPECT_LT(field(json, "framesSinceStart"), 100) << json;
   EXPECT_EQ(field(json, "x"), kStartX) << json;
   EXPECT_NE(json.find("\"switchesOn\": []"), std::string::npos) << json;
@@ -201,14 +208,15 @@ TEST_F(SamplePlay, EachMonsterGroupFightsABattleTestToItsEnd) {
 
 TEST_F(SamplePlay, TheWardenOnTheNorthRoadFightsRoarsAtHalfHealthAndFalls) {
   const fs::path input = temp.path() / "warden.txt";
-  std::ofstream(input) << "120 enter\n150 enter\n180 enter\n210 enter\n"
-                          "# to the field, east along the road, north to the warden; talk\n"
-                          "260 right 40\n310 down 6\n330 right 140\n500 right 110\n640 up 70\n"
-                          "720 enter\n"
-                       << attackEveryTurn(760, 2800);
+  std::ofstream(input) << afterTheStart(
+      "120 enter\n150 enter\n180 enter\n210 enter\n"
+      "# to the field, east along the road, north to the warden; talk\n"
+      "260 right 40\n310 down 6\n330 right 140\n500 right 110\n640 up 70\n"
+      "720 enter\n" +
+      attackEveryTurn(760, 2800));
   const fs::path state = temp.path() / "state.json";
-  ASSERT_EQ(runner("--frames 2900 --input " + input.string() + " --state " + state.string() +
-                   " -- KPDRMOTA HideTitle Window"),
+  ASSERT_EQ(runner("--frames " + std::to_string(2900 + kPlayFrom) + " --input " + input.string() +
+                   " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
             0)
       << output();
   const std::string json = text(state);
@@ -257,15 +265,16 @@ TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
   // One frame of the right arrow turns the party east and starts its step.
   for (const int press : {240, 299}) {
     const fs::path input = temp.path() / "step.txt";
-    std::ofstream(input) << kWelcome << press << " right\n";
-    for (const int frames : {press, press + 1}) {
+    std::ofstream(input) << afterTheStart(std::string(kWelcome) + std::to_string(press) +
+                                          " right\n");
+    for (const int64_t frames : {press + kPlayFrom, press + kPlayFrom + 1}) {
       const fs::path state = temp.path() / "state.json";
       ASSERT_EQ(runner("--frames " + std::to_string(frames) + " --input " + input.string() +
                        " --state " + state.string() + kTestPlay),
                 0)
           << output();
       const std::string json = text(state);
-      const bool seen = frames > press;
+      const bool seen = frames > press + kPlayFrom;
       EXPECT_EQ(field(json, "direction"), seen ? 1 : 2) << press << " in " << frames << json;
       EXPECT_EQ(field(json, "x"), kStartX + (seen ? 1 : 0)) << press << " in " << frames << json;
     }
@@ -274,13 +283,15 @@ TEST_F(SamplePlay, TheStateAtFrameNHoldsExactlyThePressesBeforeN) {
 
 TEST_F(SamplePlay, TwoRunsWithTheSameSeedAndInputShowTheSamePictures) {
   const fs::path input = temp.path() / "walk.txt";
-  std::ofstream(input) << kWelcome << "260 up 20\n300 right 30\n";
+  std::ofstream(input) << afterTheStart(std::string(kWelcome) + "260 up 20\n300 right 30\n");
   // The villagers wander at random.
   const auto pictures = [&](int seed, const std::string& name) {
     const fs::path early = temp.path() / (name + "-early.png");
     const fs::path late = temp.path() / (name + "-late.png");
-    EXPECT_EQ(runner("--frames 700 --input " + input.string() + " --seed " + std::to_string(seed) +
-                     " --shot 300:" + early.string() + " --shot 650:" + late.string() + kTestPlay),
+    EXPECT_EQ(runner("--frames " + std::to_string(700 + kPlayFrom) + " --input " + input.string() +
+                     " --seed " + std::to_string(seed) + " --shot " +
+                     std::to_string(300 + kPlayFrom) + ":" + early.string() + " --shot " +
+                     std::to_string(650 + kPlayFrom) + ":" + late.string() + kTestPlay),
               0)
         << output();
     return std::vector<builder::Bytes>{builder::readFile(early), builder::readFile(late)};
@@ -303,16 +314,20 @@ bool black(const fs::path& picture) {
 
 TEST_F(SamplePlay, TheInnsRestLastsItsTuneAsInTheWindow) {
   const fs::path input = temp.path() / "inn.txt";
-  std::ofstream(input) << kWelcome
-                       << "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n";
+  std::ofstream(input) << afterTheStart(
+      std::string(kWelcome) +
+      "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n");
   // The screen is black from the end of the fade-out to the start of the fade-in.
   std::string shots;
-  for (int frame = 400; frame <= 1000; frame += 5)
+  for (int64_t frame = 400 + kPlayFrom; frame <= 1000 + kPlayFrom; frame += 5)
     shots += " --shot " + std::to_string(frame) + ":" +
              (temp.path() / (std::to_string(frame) + ".png")).string();
-  ASSERT_EQ(runner("--frames 1001 --input " + input.string() + shots + kTestPlay), 0) << output();
+  ASSERT_EQ(runner("--frames " + std::to_string(1001 + kPlayFrom) + " --input " + input.string() +
+                   shots + kTestPlay),
+            0)
+      << output();
   int blackFrames = 0;
-  for (int frame = 400; frame <= 1000; frame += 5)
+  for (int64_t frame = 400 + kPlayFrom; frame <= 1000 + kPlayFrom; frame += 5)
     if (black(temp.path() / (std::to_string(frame) + ".png"))) blackFrames += 5;
   // The inn's tune, 8 beats of 0.65 s, lasts 312 frames; a fixed limit ends it at 600.
   EXPECT_GE(blackFrames, 305);
@@ -331,7 +346,32 @@ TEST_F(SamplePlay, AShotThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
   ASSERT_NE(told, std::string::npos) << said;
   EXPECT_EQ(said.find(lost.string(), told + 1), std::string::npos) << said;
   EXPECT_FALSE(builder::readFile(kept).empty());
-  EXPECT_EQ(field(text(state), "scene"), 0);
+  // Nobody chose New Game: the title still waits.
+  EXPECT_EQ(field(text(state), "scene"), 6);
+}
+
+TEST_F(SamplePlay, AfterALoadThePlayCountsFromTheLoad) {
+  const fs::path copy = temp.path() / "game";
+  fs::copy(kSampleGame, copy, fs::copy_options::recursive);
+  const fs::path input = temp.path() / "load.txt";
+  std::ofstream(input) << afterTheStart(std::string(kWelcome) +
+                                        "# the journal west of the start: save in slot 1\n"
+                                        "260 left\n280 enter\n340 enter\n400 enter\n"
+                                        "# reset, then Continue and the newest slot\n"
+                                        "540 f12 3\n620 down\n630 enter\n700 enter\n");
+  const fs::path state = temp.path() / "state.json";
+  const std::string command = kRunner.string() + " --game " + copy.string() + " --frames " +
+                              std::to_string(900 + kPlayFrom) + " --input " + input.string() +
+                              " --state " + state.string() + kTestPlay + " > " +
+                              (temp.path() / "out.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output();
+  const std::string json = text(state);
+  EXPECT_EQ(field(json, "scene"), 0) << json;
+  EXPECT_TRUE(fs::exists(copy / "Save01.qsd"));
+  // The system's counter goes on from the save; the play from the load, some 90 frames back.
+  EXPECT_LT(field(json, "framesSinceStart"), 150) << json;
+  EXPECT_GT(field(json, "frameCounter"), field(json, "framesSinceStart") + 300) << json;
 }
 
 TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {

@@ -30,6 +30,8 @@ FieldWorld::FieldWorld() {
   window.create();
   field.create();
   battle.create();
+  nameScene.create();
+  saveFileScene.create();
   GameSystem->FScene = kSceneField;
   GamePartyInfo->AddMember(1);
 }

@@ -10,6 +10,8 @@
 #include "data/QD_Map.h"
 #include "data/QD_MapTree.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
@@ -53,6 +55,8 @@ class FieldWorld {
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
   GlobalSlot<TQelBattleScene> battle{BattleScene};
+  GlobalSlot<TQelNameScene> nameScene{NameScene};
+  GlobalSlot<TQelSaveFileScene> saveFileScene{SaveFileScene};
   TSceneLink link;
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};

@@ -59,7 +59,16 @@ class SampleGameRun : public ::testing::Test {
     arguments.insert(arguments.begin(), {"--game", folder.c_str()});
     return commandLine(arguments);
   }
+  // A key tapped at that time of the clock, as a player presses it.
+  void tap(uint32_t time, platform::Key key) {
+    backend.press(time, key);
+    backend.release(time + 50, key);
+  }
+  // New Game on the title, once it shows.
+  void chooseNewGame(uint32_t time = kTitleShown) { tap(time, platform::Key::Return); }
 
+  // The title of a test play is up by then.
+  static constexpr uint32_t kTitleShown = 800;
   fixtures::GameBuilder game;
   fixtures::RecordingSonrel sound;
   platform::HeadlessBackend backend;
@@ -133,9 +142,11 @@ TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
 }
 
 TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
+  for (const fixtures::KeyPress& press : fixtures::parseInputScript(lantern::kStartScript))
+    tap(static_cast<uint32_t>(press.frame * 1000 / 60), press.key);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
-  ASSERT_TRUE(form.Run(90));
-  EXPECT_EQ(form.FFrames, 90);
+  ASSERT_TRUE(form.Run(200));
+  EXPECT_EQ(form.FFrames, 200);
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_EQ(GameParty->FMapId, lantern::kVillageMap);
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
@@ -148,6 +159,7 @@ TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
 
 TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
   const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [] { return 46000.25; });
+  chooseNewGame();
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(120));
   const auto saved = fixtures::saveChunks();
@@ -166,14 +178,13 @@ TEST_F(SampleGameRun, WhatTheShopAndTheMenuChangeIsInTheGameAndSurvivesASaveAndA
   // The welcome; up to Oswin: three potions bought, one sold, his goodbye read; then from the
   // menu the shield is taken off.
   fixtures::RunnerBackend runner(
-      fixtures::parseInputScript("120 enter\n150 enter\n180 enter\n210 enter\n"
-                                 "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n"
-                                 "440 enter\n460 right\n470 right\n480 enter\n540 escape\n"
-                                 "560 down\n570 enter\n590 enter\n610 enter\n670 escape\n"
-                                 "690 escape\n730 enter\n760 escape\n780 down\n790 down\n"
-                                 "800 enter\n820 enter\n840 down\n850 enter\n870 enter\n"
-                                 "890 escape\n910 escape\n"),
-      970);
+      fixtures::parseInputScript(lantern::afterTheStart(
+          "120 enter\n150 enter\n180 enter\n210 enter\n"
+          "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n440 enter\n460 right\n"
+          "470 right\n480 enter\n540 escape\n560 down\n570 enter\n590 enter\n610 enter\n"
+          "670 escape\n690 escape\n730 enter\n760 escape\n780 down\n790 down\n800 enter\n"
+          "820 enter\n840 down\n850 enter\n870 enter\n890 escape\n910 escape\n")),
+      lantern::kPlayFrom + 970);
   // The villagers who wander keep out of the way in every run.
   TGameCommandLine line = playing({"KPDRMOTA", "HideTitle", "Window"});
   line.FSeed = 1;
@@ -199,16 +210,19 @@ TEST_F(SampleGameRun, WhatTheShopAndTheMenuChangeIsInTheGameAndSurvivesASaveAndA
 }
 
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
-  backend.press(2000, platform::Key::F12);
-  backend.release(3000, platform::Key::F12);
+  chooseNewGame();
+  backend.press(3000, platform::Key::F12);
+  backend.release(4000, platform::Key::F12);
+  chooseNewGame(4000 + kTitleShown);
+  backend.setCaptureLimit(1000);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
   ASSERT_TRUE(form.Run(300));
   // The frame counter starts again with the game.
-  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 60);
+  EXPECT_LT(GameSystem->FFrameCounter, form.FFrames - 50);
   EXPECT_EQ(GameParty->FX, lantern::kStartX);
   bool seenDuringReset = false;
   for (const platform::HeadlessBackend::Presented& shot : backend.presents()) {
-    if (shot.time < 2000 || shot.time >= 3000 + 20 * 1000 / 60) continue;
+    if (shot.time < 3000 || shot.time >= 4000 + 20 * 1000 / 60) continue;
     seenDuringReset = true;
     EXPECT_TRUE(black(shot)) << shot.time;
   }

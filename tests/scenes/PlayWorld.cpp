@@ -9,6 +9,7 @@
 #include "data/QD_System.h"
 #include "data/QD_Vocabulary.h"
 #include "media/MultiInput.h"
+#include "scenes/QS_SaveLoad.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "tests/scenes/WindowWorld.h"
@@ -97,6 +98,9 @@ void PlayWorld::runScene() {
       case kSceneShop:
         ShopScene->Update();
         break;
+      case kSceneSaveLoad:
+        SaveFileScene->Update();
+        break;
       case kSceneField:
         FieldScene->Update();
         break;
@@ -115,6 +119,9 @@ void PlayWorld::runScene() {
       return;
     case kSceneShop:
       ShopScene->Draw();
+      return;
+    case kSceneSaveLoad:
+      SaveFileScene->Draw();
       return;
     default:
       FieldScene->Draw();

@@ -12,10 +12,10 @@
 
 namespace scenetest {
 
-// The field, the menu and the shop as the frame loop runs them, headless, on the sample
-// database (the party Alex and Brin) with the builder's window skin, sprites and system sounds,
-// named for the menu and the shop, on a small map. A scene that changes the scene number hands
-// over at once, in the same frame.
+// The field, the menu, the shop and the save scene as the frame loop runs them, headless, on the
+// sample database (the party Alex and Brin) with the builder's window skin, sprites and system
+// sounds, named for the menu and the shop, on a small map. A scene that changes the scene number
+// hands over at once, in the same frame.
 class PlayWorld : public FieldWorld {
  public:
   PlayWorld();

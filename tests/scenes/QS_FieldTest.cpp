@@ -320,12 +320,11 @@ TEST_F(FieldTest, ABattleStartedOnABlackScreenIsMarkedDark) {
 
 TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
   world.enter(kHome, 2, 2);
-  GameScripter->StartScript(0, Script({{11910, 0}, {10740, 0, {1, 0, 0}}}));
-  world.runFrames(3);
+  world.runFrames(2);
   const fixtures::ScopedGlobal testPlay(TestPlayMode, true);
   world.tapAt(world.frame() + 1, platform::Key::F9);
   world.runFrames(2);
-  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneSaveLoad, kSceneName, kSceneDebug));
+  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneDebug));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_TRUE(field.FEntered);
 }

@@ -15,6 +15,7 @@
 #include "data/QD_Item.h"
 #include "data/QD_Skill.h"
 #include "media/CaldraDraw.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/windows/QS_EquipWindow.h"
 #include "scenes/windows/QS_ItemWindow.h"
 #include "scenes/windows/QS_SkillWindow.h"
@@ -300,16 +301,24 @@ TEST_F(MenuTest, TheBellTurnsItsSwitchOnAndLeavesTheMenu) {
   EXPECT_EQ(GameSystem->FScene, kSceneField);
 }
 
-TEST_F(MenuTest, TheSaveEntryLeavesTheMenuForTheSaveScene) {
+TEST_F(MenuTest, TheSaveEntryOpensTheSaveSceneWhichComesBackWithTheCursorOnSave) {
   world.openMenu();
   world.tap({Key::Up, Key::Up});
   EXPECT_EQ(menu().FCommandWindow->FCursorIndex, TQelMenuScene::kSaveCommand);
   world.takeSounds();
   world.tap({Key::Z});
   EXPECT_EQ(world.takeSounds().front(), kDecisionSound);
+  ASSERT_EQ(GameSystem->FScene, kSceneSaveLoad);
+  EXPECT_TRUE(SaveFileScene->FSaveMode);
   EXPECT_FALSE(menu().FStarted);
-  // Until the save scene is there, its stand-in gives the field back.
-  EXPECT_EQ(GameSystem->FScene, kSceneField);
+  world.tap({Key::X});
+  ASSERT_EQ(GameSystem->FScene, kSceneMenu);
+  EXPECT_EQ(menu().FCommandWindow->FCursorIndex, TQelMenuScene::kSaveCommand);
+  EXPECT_FALSE(SaveFileScene->FFromMenu);
+  // Opened again from the field, the menu starts on its first command.
+  world.tap({Key::X, Key::X});
+  EXPECT_EQ(GameSystem->FScene, kSceneMenu);
+  EXPECT_EQ(menu().FCommandWindow->FCursorIndex, TQelMenuScene::kItemCommand);
 }
 
 TEST_F(MenuTest, TheEndGameQuestionReturnsOnNoAndResetsTheGameOnYes) {

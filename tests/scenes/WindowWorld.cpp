@@ -18,6 +18,8 @@ WindowWorld::WindowWorld() {
   window.create();
   field.create();
   battle.create();
+  nameScene.create();
+  saveFileScene.create();
   sonrel.clear();
 }
 

@@ -8,6 +8,8 @@
 #include "data/GlobalSlot.h"
 #include "media/CaldraBoard.h"
 #include "scenes/QS_Field.h"
+#include "scenes/QS_Name.h"
+#include "scenes/QS_SaveLoad.h"
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
@@ -55,6 +57,8 @@ struct WindowWorld {
   GlobalSlot<TQelMessageWindow> window{MessageWindow};
   GlobalSlot<TQelFieldScene> field{FieldScene};
   GlobalSlot<TQelBattleScene> battle{BattleScene};
+  GlobalSlot<TQelNameScene> nameScene{NameScene};
+  GlobalSlot<TQelSaveFileScene> saveFileScene{SaveFileScene};
   TSceneLink link;
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
