@@ -238,8 +238,8 @@ void TQelShopScene::SetUp() {
   FPartyWindow->OpenAt(184, 32, 136, 48, false);
   FCountWindow->OpenAt(184, 80, 136, 48, false);
   FGoldWindow->OpenAtAndRefresh(184, 128, 136, 32, false);
-  const bool face = GameSystem->IsFaceVisible() && !GameSystem->FFaceRight;
-  FTextX = face ? 80 : 8;
+  const bool face = GameSystem->IsFaceVisible();
+  FTextX = face && !GameSystem->FFaceRight ? 80 : 8;
   FTextMax = face ? 38 : 50;
   FSetUp = true;
   // A script may name a shop or a message set the game does not have: it gets the first.

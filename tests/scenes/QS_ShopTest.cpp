@@ -269,6 +269,12 @@ TEST_F(ShopTest, WithAFaceOnTheLeftTheLinesMoveRightAndAreCutShorter) {
   EXPECT_EQ(shownText(*shop().FTalkWindow, 80, 8, std::string(38, 'a') + "       ", 0), "");
   EXPECT_EQ(shop().FTalkWindow->FCursorWidth, 220);
   EXPECT_EQ(shop().FTalkWindow->FContentLeft, 86);
+  // On the right the face leaves the lines where they were, but as short.
+  world.tap({Key::X});
+  GameSystem->FFaceRight = 1;
+  openShop(TQelShopScene::kBuyAndSell);
+  EXPECT_EQ(shop().FTextX, 8);
+  EXPECT_EQ(shop().FTextMax, 38);
 }
 
 // The mark over a member for an equipment item, by what the member wears and can hold.
