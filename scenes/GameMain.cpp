@@ -19,8 +19,10 @@
 #include "scenes/QS_Debug.h"
 #include "scenes/QS_Field.h"
 #include "scenes/QS_GameOver.h"
+#include "scenes/QS_Menu.h"
 #include "scenes/QS_Name.h"
 #include "scenes/QS_SaveLoad.h"
+#include "scenes/QS_Shop.h"
 #include "scenes/QS_Title.h"
 #include "scenes/SceneLink.h"
 #include "scenes/battle/QS_Battle.h"
@@ -202,7 +204,9 @@ void TFormQelGameMain::FormShow() {
   FOwned.own(MessageWindow);
   FOwned.link(GameScenes, FOwned.make<TSceneLink>());
   FOwned.own(FieldScene);
+  FOwned.own(MenuScene);
   FOwned.own(BattleScene);
+  FOwned.own(ShopScene);
   FOwned.own(NameScene);
   FOwned.own(SaveFileScene);
   FOwned.own(TitleScene);
@@ -268,6 +272,12 @@ void TFormQelGameMain::UpdateScene(uint8_t Scene) {
     case kSceneField:
       FieldScene->Update();
       return;
+    case kSceneMenu:
+      MenuScene->Update();
+      return;
+    case kSceneShop:
+      ShopScene->Update();
+      return;
     case kSceneName:
       NameScene->Update();
       return;
@@ -297,8 +307,14 @@ void TFormQelGameMain::DrawScene(uint8_t Scene) {
     case kSceneField:
       FieldScene->Draw();
       return;
+    case kSceneMenu:
+      MenuScene->Draw();
+      return;
     case kSceneBattle:
       BattleScene->Draw();
+      return;
+    case kSceneShop:
+      ShopScene->Draw();
       return;
     case kSceneName:
       NameScene->Draw();
@@ -331,7 +347,9 @@ void TFormQelGameMain::ResetGame() {
   MessagePool->Clear();
   MessageWindow->Hide();
   FieldScene->Reset();
+  MenuScene->Reset();
   BattleScene->Reset();
+  ShopScene->Reset();
   NameScene->Reset();
   SaveFileScene->Reset();
   TitleScene->Reset();

@@ -40,9 +40,6 @@ constexpr int kTimerX = 4;
 constexpr int kTimerTopY = 4;
 constexpr int kTimerBottomY = 220;
 
-// Scenes that are not there yet: asked for, they are noted and the field goes on.
-constexpr std::array<uint8_t, 2> kScenesNotYetPlayable{kSceneMenu, kSceneShop};
-
 TCaldraBoard& screen() {
   return *GameDraw->FBoard;
 }
@@ -229,12 +226,6 @@ void TQelFieldScene::LeaveIfSceneChanged() {
     // The debug scene opens over the field as it stands: no fade.
     if (::TestPlayMode && GameInput->AsyncKeyDown(platform::Key::F9))
       GameSystem->FScene = kSceneDebug;
-    return;
-  }
-  if (std::find(kScenesNotYetPlayable.begin(), kScenesNotYetPlayable.end(), scene) !=
-      kScenesNotYetPlayable.end()) {
-    FRefusedScenes.push_back(scene);
-    GameSystem->FScene = kSceneField;
     return;
   }
   FadeOut(10);

@@ -38,9 +38,6 @@ class TQelFieldScene : public TQelScene {
   int32_t FTeleportY = 0;
   bool FForceDraw = false;
 
-  // Scene numbers asked for whose scenes are not there yet; the field stays.
-  std::vector<uint8_t> FRefusedScenes;
-
  private:
   void LeaveIfSceneChanged();
   void DrawTiles(bool AbovePass);

@@ -4,6 +4,7 @@
 #include "scenes/QS_Field.h"
 #include "scenes/QS_Name.h"
 #include "scenes/QS_SaveLoad.h"
+#include "scenes/QS_Shop.h"
 #include "scenes/battle/QS_Battle.h"
 #include "scenes/windows/QS_MessageWindow.h"
 #include "state/QGD_System.h"
@@ -96,10 +97,11 @@ void TSceneLink::StartBattle(const TBattleRequest& Request) {
 }
 
 void TSceneLink::OpenShop(const TShopRequest& Request) {
-  FShop = Request;
+  ShopScene->FShopType = Request.FShopType;
+  ShopScene->FMessageSet = Request.FMessageSet;
+  ShopScene->FGoods = Request.FGoods;
+  ShopScene->FResultCell = Request.FResultFlag;
   HandOverToScene(kSceneShop);
-  // What the shop writes on entry; without it nothing is ever traded.
-  FShop.FResultFlag.Set(TShopResult::kNothingTraded);
 }
 
 void TSceneLink::EnterHeroName(const TNameRequest& Request) {

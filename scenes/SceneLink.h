@@ -11,8 +11,8 @@ void HandOverToScene(uint8_t Scene);
 
 // What the running state asks of the scenes, answered by the scenes, the message window and
 // the message queue. Scenes not built yet answer as a scene that refuses or is cancelled at
-// once: no shop trades (nothing traded), and the field then takes the scene number back. The
-// field's and the battle's services are their scenes'.
+// once: the field then takes the scene number back. The shop takes its request into its own
+// fields. The field's and the battle's services are their scenes'.
 class TSceneLink : public SceneServices {
  public:
   bool MessageIsVisible() override;
@@ -59,6 +59,5 @@ class TSceneLink : public SceneServices {
   void AbortBattle() override;
 
   // The requests last handed over, kept for their scenes.
-  TShopRequest FShop;
   TNameRequest FName;
 };

@@ -1,7 +1,6 @@
 #include "scenes/windows/QS_EquipWindow.h"
 
 #include "data/QD_Item.h"
-#include "media/MultiInput.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
@@ -9,10 +8,6 @@
 namespace {
 
 constexpr double kSwitchFadeStep = 20;
-
-bool pressed(InputButtons Buttons) {
-  return (GameInput->FPressed & Buttons) != 0;
-}
 
 TQelgPlayerItem& heroOf(int32_t HeroId) {
   return GamePlayer->GetHero(HeroId);
@@ -95,23 +90,23 @@ void TQelEquipWindow::UpdateSlotChoice() {
     FSlot = FSlotWindow->FCursorIndex;
     Refresh();
   }
-  if (pressed(kButtonDecision)) {
+  if (NewlyPressed(kButtonDecision)) {
     TQelgPlayerItem& hero = heroOf(FHeroId);
     if (hero.HasLockedEquipment()) {
-      GameSystem->PlaySound(GameSystem->GetBuzzerSound());
+      PlayBuzzerSound();
       return;
     }
-    GameSystem->PlaySound(GameSystem->GetDecisionSound());
+    PlayDecisionSound();
     for (int slot = 0; slot < TQelgPlayerItem::kSlotCount; ++slot)
       FSavedEquipment[slot] = hero.GetEquipment(slot);
     FSlotWindow->SetCursorActive(false);
     SetCursorActive(true);
     FPreviewIndex = -1;
-  } else if (pressed(kButtonCancel)) {
-    GameSystem->PlaySound(GameSystem->GetCancelSound());
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     Hide();
-  } else if (pressed(kButtonRight | kButtonLeft) && GamePartyInfo->GetMemberCount() >= 2) {
-    SwitchHero(pressed(kButtonRight) ? 1 : -1);
+  } else if (NewlyPressed(kButtonRight | kButtonLeft) && GamePartyInfo->GetMemberCount() >= 2) {
+    SwitchHero(NewlyPressed(kButtonRight) ? 1 : -1);
   }
 }
 
@@ -130,16 +125,16 @@ void TQelEquipWindow::SwitchHero(int Step) {
 }
 
 void TQelEquipWindow::UpdateItemChoice() {
-  if (pressed(kButtonDecision)) {
-    GameSystem->PlaySound(GameSystem->GetDecisionSound());
+  if (NewlyPressed(kButtonDecision)) {
+    PlayDecisionSound();
     const int32_t chosen = EntryAt(FCursorIndex);
     LeaveItemChoice();
     heroOf(FHeroId).Equip(FSlot, chosen);
     Refresh();
     FPreviewWindow->Refresh();
     FSlotWindow->Refresh();
-  } else if (pressed(kButtonCancel)) {
-    GameSystem->PlaySound(GameSystem->GetCancelSound());
+  } else if (NewlyPressed(kButtonCancel)) {
+    PlayCancelSound();
     LeaveItemChoice();
     Refresh();
     FPreviewWindow->DrawPreview();

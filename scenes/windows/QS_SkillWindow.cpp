@@ -68,9 +68,8 @@ void TQelSkillWindow::UpdateHelp() {
 void TQelSkillWindow::DrawItem(int X, int Y, int Index) {
   TQelgPlayerItem& hero = GamePlayer->GetHero(FHeroId);
   const int32_t id = hero.GetSkillAt(Index);
-  const TQelSkillItem& skill = DbSkill->GetByID(id);
-  const int32_t cost = hero.HalvesMpCost() ? (skill.FMpCost + 1) / 2 : skill.FMpCost;
-  DrawEntry(X, Y, skill.FName, FormatNumber("-%3d", cost), hero.CanUseSkill(id));
+  DrawEntry(X, Y, DbSkill->GetByID(id).FName, FormatNumber("-%3d", hero.GetSkillMpCost(id)),
+            hero.CanUseSkill(id));
 }
 
 void TQelSkillWindow::Draw() {

@@ -289,3 +289,19 @@ void TQelWindow::SetCursorActive(bool Value) {
   FBlinkCounter = 0;
   RedrawItem(FCursorIndex, true);
 }
+
+bool NewlyPressed(InputButtons Buttons) {
+  return (GameInput->FPressed & Buttons) != 0;
+}
+
+void PlayDecisionSound() {
+  GameSystem->PlaySound(GameSystem->GetDecisionSound());
+}
+
+void PlayCancelSound() {
+  GameSystem->PlaySound(GameSystem->GetCancelSound());
+}
+
+void PlayBuzzerSound() {
+  GameSystem->PlaySound(GameSystem->GetBuzzerSound());
+}

@@ -6,6 +6,7 @@
 
 #include "media/CaldraSheet.h"
 #include "media/Geometry.h"
+#include "media/InputButtons.h"
 
 // The base of every game window: a rectangle drawn with the window skin, a list of items in rows
 // and columns, a blinking cursor that follows the direction keys, a smooth one-row scroll with
@@ -80,3 +81,10 @@ class TQelWindow {
   void AdvanceScroll();
   int InsetForAnimation() const;
 };
+
+// Input and sounds as the pages of the menu and the shop answer a key: the button newly pressed
+// in this frame, and the system's decision, cancel and buzzer sounds.
+bool NewlyPressed(InputButtons Buttons);
+void PlayDecisionSound();
+void PlayCancelSound();
+void PlayBuzzerSound();

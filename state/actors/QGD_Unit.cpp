@@ -412,12 +412,15 @@ int32_t TQelgUnitItem::GetSkillEffect(int32_t SkillId, TQelgUnitItem& Target) {
   return SaturateToInt(effect);
 }
 
+int32_t TQelgUnitItem::GetSkillMpCost(int32_t SkillId) {
+  const int32_t cost = DbSkill->GetByID(SkillId).FMpCost;
+  return HalvesMpCost() ? (cost + 1) / 2 : cost;
+}
+
 bool TQelgUnitItem::CanUseSkill(int32_t SkillId) {
   if (SkillId == 0) return false;
   const TQelSkillItem& skill = DbSkill->GetByID(SkillId);
-  int32_t cost = skill.FMpCost;
-  if (HalvesMpCost()) cost = (cost + 1) / 2;
-  if (FMp < cost) return false;
+  if (FMp < GetSkillMpCost(SkillId)) return false;
   int32_t physicalLimit = kStartingSkillLimit;
   int32_t magicalLimit = kStartingSkillLimit;
   for (TQelStatusItem* condition : HeldConditions()) {

@@ -109,6 +109,8 @@ class TQelgUnitItem : public TCatalogItem {
   // "Invalid Technical Skill" for a skill id that names no skill (0 answers false).
   virtual bool CanUseSkill(int32_t SkillId);
   virtual void ChooseAction() = 0;
+  // The MP the skill costs this unit: its cost, halved upward while the unit halves MP costs.
+  int32_t GetSkillMpCost(int32_t SkillId);
 
   // HP and MP, always within 0..the maximum of the moment. Each answers the change made.
   int32_t Heal(int32_t N);

@@ -23,8 +23,8 @@ namespace {
 using namespace builder::lantern;
 
 // Lines without a handler of their own: message lines that the message before them reads, and
-// the lines that close a choice, a branch or an inn block.
-const std::set<int32_t> kReadByOthers{20110, 20141, 22011, 20732};
+// the lines that close a choice, a branch, a shop or an inn block.
+const std::set<int32_t> kReadByOthers{20110, 20141, 20722, 22011, 20732};
 
 class SampleGameFiles : public ::testing::Test {
  protected:

@@ -99,23 +99,51 @@ struct Errand {
   int gold;
   const char* items;
   const char* switches;
+  int members;
 };
 
-TEST_F(SamplePlay, TheChestTheInnAndTheElderDoWhatTheySay) {
+// The party's members in the state.
+int memberCount(const std::string& json) {
+  int count = 0;
+  for (size_t at = json.find("\"level\""); at != std::string::npos;
+       at = json.find("\"level\"", at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(SamplePlay, TheChestsTheInnTheElderTheShopAndTheGuardDoWhatTheySay) {
   const std::string welcome = "120 enter\n150 enter\n180 enter\n210 enter\n";
   const std::vector<Errand> errands{
       {"chest",
        "260 right 28\n300 down 4\n320 right 60\n400 down 44\n460 left 20\n500 up 20\n"
        "540 right 1\n560 enter\n620 enter\n650 enter\n680 enter\n",
-       720, kStartGold + 50, "\"items\": {\"1\": 2, \"13\": 3}", "[1, 3]"},
+       720, kStartGold + 50, "\"items\": {\"1\": 2, \"15\": 3}", "[1, 3]", 1},
       {"inn",
        "260 up 20\n300 right 4\n320 up 2\n340 enter\n400 enter\n440 enter\n460 enter\n"
        "520 enter\n700 enter\n740 enter\n780 enter\n",
-       900, kStartGold - kInnPrice, "\"items\": {\"13\": 3}", "[1]"},
+       900, kStartGold - kInnPrice, "\"items\": {\"15\": 3}", "[1]", 1},
       // Up onto the row of the elder, left until he stands in the way; talk, answer the first
       // choice and close his reply: what follows the choice turns his switch on.
       {"elder", "270 up 1\n300 left 50\n380 enter\n460 enter\n540 enter\n", 700, kStartGold,
-       "\"items\": {\"13\": 3}", "[1, 2]"},
+       "\"items\": {\"15\": 3}", "[1, 2]", 1},
+      // Up to Oswin; three potions bought, one sold back at half its price.
+      {"shop",
+       "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n440 enter\n460 right\n"
+       "470 right\n480 enter\n540 escape\n560 down\n570 enter\n590 enter\n610 enter\n"
+       "670 escape\n690 escape\n",
+       760, kStartGold - 3 * kPotionPrice + kPotionPrice / 2, "\"items\": {\"1\": 2, \"15\": 3}",
+       "[1]", 1},
+      // Up onto the road, west past the journal and the elder, down to the crate; from the menu
+      // the seed is eaten and the helmet put on.
+      {"crate",
+       "260 up 15\n290 left 71\n370 down 39\n420 down 1\n440 enter\n500 enter\n550 escape\n"
+       "580 enter\n"
+       "600 right\n610 enter\n630 enter\n650 escape\n670 escape\n690 down\n700 down\n"
+       "710 enter\n730 enter\n750 down\n760 down\n770 down\n780 enter\n800 enter\n"
+       "820 escape\n840 escape\n",
+       890, kStartGold, "\"items\": {\"15\": 3}", "[1, 7]", 1},
+      {"guard", "260 right 79\n350 right 1\n370 enter\n450 enter\n480 enter\n540 enter\n", 620,
+       kStartGold, "\"items\": {\"15\": 3}", "[1, 6]", 2},
   };
   for (const Errand& errand : errands) {
     const fs::path input = temp.path() / (std::string(errand.name) + ".txt");
@@ -132,7 +160,27 @@ TEST_F(SamplePlay, TheChestTheInnAndTheElderDoWhatTheySay) {
     EXPECT_NE(json.find(errand.items), std::string::npos) << errand.name << json;
     EXPECT_NE(json.find(std::string("\"switchesOn\": ") + errand.switches), std::string::npos)
         << errand.name << json;
+    EXPECT_EQ(memberCount(json), errand.members) << errand.name << json;
   }
+}
+
+TEST_F(SamplePlay, QuittingFromTheMenuStartsTheGameAfresh) {
+  const fs::path input = temp.path() / "quit.txt";
+  std::ofstream(input) << afterTheStart(
+      "120 enter\n150 enter\n180 enter\n210 enter\n260 right 16\n"
+      "# the menu, its last command, then yes; the title comes back, and New Game\n"
+      "300 escape\n330 up\n350 enter\n380 enter\n480 enter\n");
+  const fs::path state = temp.path() / "state.json";
+  ASSERT_EQ(runner("--frames " + std::to_string(kPlayFrom + 560) + " --input " + input.string() +
+                   " --state " + state.string() + " -- KPDRMOTA HideTitle Window"),
+            0)
+      << output();
+  const std::string json = text(state);
+  // A new game: the welcome not read yet, the hero at the start.
+  EXPECT_EQ(field(json, "scene"), 0) << json;
+  EXPECT_LT(field(json, "framesSinceStart"), 100) << json;
+  EXPECT_EQ(field(json, "x"), kStartX) << json;
+  EXPECT_NE(json.find("\"switchesOn\": []"), std::string::npos) << json;
 }
 
 // Presses decision every 20 frames from that frame on: fight, attack, the first monster, and

@@ -85,9 +85,13 @@ void FieldWorld::runFrame() {
   ++frame_;
   ++GameSystem->FFrameCounter;
   GameInput->Update();
+  runScene();
+  GameDraw->Present();
+}
+
+void FieldWorld::runScene() {
   FieldScene->Update();
   FieldScene->Draw();
-  GameDraw->Present();
 }
 
 }  // namespace scenetest

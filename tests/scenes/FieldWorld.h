@@ -31,7 +31,7 @@ namespace scenetest {
 class FieldWorld {
  public:
   FieldWorld();
-  ~FieldWorld();
+  virtual ~FieldWorld();
 
   // A map file of that size, every lower cell tile 0 and no upper tile, with its tree entry.
   TQelMap& addMap(int32_t id, int32_t width = 20, int32_t height = 15);
@@ -61,6 +61,10 @@ class FieldWorld {
   GlobalLink<SceneServices> linkSlot{GameScenes, &link};
   fixtures::ScopedGlobal<bool> testPlay{TestPlayMode, false};
   std::map<int32_t, std::unique_ptr<TQelMap>> maps;
+
+ protected:
+  // The frame's update and draw, once the input is polled: the field's.
+  virtual void runScene();
 
  private:
   void runFrame();

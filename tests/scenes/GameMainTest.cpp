@@ -180,6 +180,42 @@ TEST_F(SampleGameRun, ASaveOfTheSampleGameLoadsBackRecordByRecord) {
   for (const auto& [id, bytes] : saved) EXPECT_EQ(loaded.at(id), bytes) << "chunk " << id;
 }
 
+TEST_F(SampleGameRun, WhatTheShopAndTheMenuChangeIsInTheGameAndSurvivesASaveAndALoad) {
+  const fixtures::ScopedGlobal<std::function<double()>> clock(SaveClock, [] { return 46000.5; });
+  // The welcome; up to Oswin: three potions bought, one sold, his goodbye read; then from the
+  // menu the shield is taken off.
+  fixtures::RunnerBackend runner(
+      fixtures::parseInputScript(lantern::afterTheStart(
+          "120 enter\n150 enter\n180 enter\n210 enter\n"
+          "260 up 15\n290 left 55\n360 up 1\n380 enter\n420 enter\n440 enter\n460 right\n"
+          "470 right\n480 enter\n540 escape\n560 down\n570 enter\n590 enter\n610 enter\n"
+          "670 escape\n690 escape\n730 enter\n760 escape\n780 down\n790 down\n800 enter\n"
+          "820 enter\n840 down\n850 enter\n870 enter\n890 escape\n910 escape\n")),
+      lantern::kPlayFrom + 970);
+  // The villagers who wander keep out of the way in every run.
+  TGameCommandLine line = playing({"KPDRMOTA", "HideTitle", "Window"});
+  line.FSeed = 1;
+  TFormQelGameMain form(runner, line);
+  ASSERT_TRUE(form.Run());
+  ASSERT_EQ(GameSystem->FScene, kSceneField);
+  const auto changed = [] {
+    TQelgPlayerItem& rowan = GamePlayer->GetHero(sample::kAlex);
+    EXPECT_EQ(GamePartyInfo->FGold,
+              lantern::kStartGold - 3 * lantern::kPotionPrice + lantern::kPotionPrice / 2);
+    EXPECT_EQ(GamePartyInfo->GetItemCount(sample::kPotion), 2);
+    EXPECT_EQ(GamePartyInfo->GetItemCount(sample::kShield), 1);
+    EXPECT_EQ(rowan.GetEquipment(1), 0);
+  };
+  changed();
+  const auto saved = fixtures::saveChunks();
+  ASSERT_TRUE(GameSaveData->SaveGame(1));
+  GamePartyInfo->AddGold(500);
+  GamePlayer->GetHero(sample::kAlex).Equip(1, sample::kShield);
+  ASSERT_TRUE(GameSaveData->LoadGame(1));
+  changed();
+  EXPECT_EQ(fixtures::saveChunks(), saved);
+}
+
 TEST_F(SampleGameRun, F12HeldKeepsTheScreenBlackThenTheGameStartsAgain) {
   chooseNewGame();
   backend.press(3000, platform::Key::F12);

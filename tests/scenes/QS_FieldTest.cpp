@@ -318,15 +318,6 @@ TEST_F(FieldTest, ABattleStartedOnABlackScreenIsMarkedDark) {
   EXPECT_EQ(GameSystem->FScene, kSceneBattle);
 }
 
-TEST_F(FieldTest, ScenesNotYetThereAreNotedAndTheFieldGoesOn) {
-  world.enter(kHome, 2, 2);
-  GameScripter->StartScript(0, Script({{11950, 0}}));
-  world.runFrames(2);
-  EXPECT_THAT(field.FRefusedScenes, ElementsAre(kSceneMenu));
-  EXPECT_EQ(GameSystem->FScene, kSceneField);
-  EXPECT_TRUE(field.FEntered);
-}
-
 TEST_F(FieldTest, TheRideCommandBoardsTheAirshipThePartyStandsOn) {
   world.enter(kHome, 2, 2);
   GameAirship->SetPosition(kHome, 2, 2);

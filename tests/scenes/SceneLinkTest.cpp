@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/CaldraDraw.h"
+#include "scenes/QS_Shop.h"
 #include "scenes/battle/QS_Battle.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
@@ -102,9 +103,11 @@ class SceneLinkHandOverTest : public ::testing::Test {
   SceneLinkHandOverTest() {
     world.addMap(1);
     world.enter(1, 2, 2);
+    shop.create();
   }
 
   scenetest::FieldWorld world;
+  GlobalSlot<TQelShopScene> shop{ShopScene};
   TSceneLink& link = world.link;
   std::vector<uint8_t> branch = std::vector<uint8_t>(1, 0xEE);
   TResultCellAnchor anchor{branch};
@@ -141,7 +144,8 @@ TEST_F(SceneLinkHandOverTest, EveryHandOverHidesTheMessageKeepsTheRequestAndSets
     EXPECT_EQ(GameSystem->FScene, c.scene);
   }
   EXPECT_EQ(BattleScene->FMonsterGroupId, 5);
-  EXPECT_THAT(link.FShop.FGoods, ElementsAre(7, 8));
+  // The shop takes its request into its own fields.
+  EXPECT_THAT(ShopScene->FGoods, ElementsAre(7, 8));
   EXPECT_EQ(link.FName.FActorId, 3);
   // The game over comes after the field has faded out.
   EXPECT_EQ(GameDraw->FBoard->FBrightness, 0);
@@ -157,13 +161,6 @@ TEST_F(SceneLinkTest, TheEndBattleCommandOutsideABattleChangesNothing) {
     EXPECT_EQ(GameSystem->FScene, scene);
     EXPECT_EQ(GamePartyInfo->FBattles, 0);
   }
-}
-
-TEST_F(SceneLinkHandOverTest, AShopTradesNothingYet) {
-  TShopRequest shop;
-  shop.FResultFlag = anchor.CellAt(0);
-  link.OpenShop(shop);
-  EXPECT_EQ(branch[0], ResultByte(TShopResult::kNothingTraded));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ int WindowWorld::paintedRows(const TCaldraBoard& board, int x) {
   return rows;
 }
 
-std::vector<std::string> WindowWorld::soundsPlayed() const {
+std::vector<std::string> soundsPlayed(const fixtures::RecordingSonrel& sonrel) {
   std::vector<std::string> names;
   for (const std::string& call : sonrel.calls()) {
     if (call.rfind("SonrelPlaySoundEx(", 0) != 0) continue;

@@ -23,6 +23,9 @@
 
 namespace scenetest {
 
+// The sounds the library was asked to play, by file name without folder and extension.
+std::vector<std::string> soundsPlayed(const fixtures::RecordingSonrel& sonrel);
+
 // What the windows draw and sound with: the headless device and input, the database with the
 // builder's window skin and system sounds the recording library tells apart, the running
 // state, the message window and queue, and the scene link installed as GameScenes.
@@ -44,7 +47,7 @@ struct WindowWorld {
   // Screen rows in which column x shows anything but black.
   static int paintedRows(const TCaldraBoard& board, int x);
   // The sounds played so far, by file name without folder and extension.
-  std::vector<std::string> soundsPlayed() const;
+  std::vector<std::string> soundsPlayed() const { return scenetest::soundsPlayed(sonrel); }
 
   fixtures::GameBuilder game;
   fixtures::HeadlessHost host;
@@ -81,5 +84,6 @@ inline constexpr const char* kCursorSound = "Cursor";
 inline constexpr const char* kDecisionSound = "Decide";
 inline constexpr const char* kCancelSound = "Cancel";
 inline constexpr const char* kBuzzerSound = "Buzzer";
+inline constexpr const char* kItemSound = "Item";
 
 }  // namespace scenetest

@@ -8,6 +8,7 @@
 #include "builder/DatabaseBuilder.h"
 #include "builder/ImageWriter.h"
 #include "builder/SampleDatabase.h"
+#include "data/QD_Item.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_Player.h"
 #include "state/world/QGD_Teleport.h"
@@ -61,7 +62,7 @@ TEST_F(PartyInfoTest, ItemsAddUpToNinetyNineInAscendingOrder) {
 TEST_F(PartyInfoTest, ItemIdsOutsideTheTableAreRefusedNotNarrowed) {
   party().AddItem(65536 + kPotion, 5);
   party().AddItem(-1, 5);
-  party().AddItem(13, 5);
+  party().AddItem(DbItem->Count() + 1, 5);
   EXPECT_EQ(party().GetItemKinds(), 0);
   EXPECT_EQ(party().GetItemCount(kPotion), 0);
 }
