@@ -324,7 +324,9 @@ TEST_F(SampleGameRun, ABattleTestSetsUpTheTestPartyAndEndsWithTheBattle) {
     cora.FLevel = 2;
     // A group whose only monster stays hidden: the battle is won at once.
     DbMonster->GetOrAdd(1);
-    TQelMonGroupMonsterItem& placed = *DbMonGroup->GetOrAdd(1)->FMonsters.GetOrAdd(1);
+    TQelMonGroupMonster& monsters = DbMonGroup->GetOrAdd(1)->FMonsters;
+    monsters.Clear();
+    TQelMonGroupMonsterItem& placed = *monsters.GetOrAdd(1);
     placed.FMonster = 1;
     placed.FHidden = 1;
     builder::writeDatabase(game, database);
