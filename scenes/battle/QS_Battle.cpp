@@ -267,7 +267,8 @@ void TQelBattleScene::StepFrame() {
   MessageWindow->Update();
   GameBattleScripter->Update();
   // Once the battle is being won, lost or ended, the timer no longer cuts it short.
-  if (GamePartyInfo->FTimerInBattle && TimerRanOut() && !FEnding) EndBattle(kBattleAborted);
+  if (GamePartyInfo->FTimerInBattle && TimerRanOut() && !FEnding)
+    EndBattle(TBattleResult::kEndedByCommand);
   if (::TestPlayMode && GameInput->AsyncKeyDown(platform::Key::F9)) RunDebugScene();
 }
 
@@ -600,7 +601,7 @@ void TQelBattleScene::TryEscape() {
     FMessageWindow->SetLine(0, term(kTermEscaped));
     WaitFrames(10, 40);
     playSound(&TQelgSystem::GetEscapeSound);
-    EndBattle(kBattleEscape);
+    EndBattle(TBattleResult::kEscape);
   }
   FMessageWindow->SetLine(0, term(kTermEscapeFailed));
   WaitFrames(10, 40);
@@ -731,7 +732,7 @@ void TQelBattleScene::Victory() {
   for (int32_t item : drops) GamePartyInfo->AddItem(item, 1);
   ShowMessagePool();
   FMessageWindow->Clear();
-  EndBattle(kBattleVictory);
+  EndBattle(TBattleResult::kVictory);
 }
 
 void TQelBattleScene::Defeat() {
@@ -743,20 +744,20 @@ void TQelBattleScene::Defeat() {
   WaitForMessagePage();
   MessageWindow->Hide();
   FMessageWindow->Clear();
-  EndBattle(kBattleDefeat);
+  EndBattle(TBattleResult::kDefeat);
 }
 
 void TQelBattleScene::Abort() {
   // The end-battle command in a field script finds no battle to end.
   if (GameSystem->FScene != kSceneBattle || !FStarted || FEnding) return;
-  EndBattle(kBattleAborted);
+  EndBattle(TBattleResult::kEndedByCommand);
 }
 
-void TQelBattleScene::EndBattle(int32_t Result) {
+void TQelBattleScene::EndBattle(TBattleResult Result) {
   FEnding = true;
   // A message or choice of a battle event does not stay open on the field.
   MessageWindow->Hide();
-  FResultCell.Set(static_cast<uint8_t>(Result));
+  FResultCell.Set(Result);
   for (int32_t i = 0; i < GamePlayer->Count(); ++i) GamePlayer->GetByIndex(i).EndBattle();
   EraseScreen(GameSystem->GetBattleEndEraseTransition());
   Reset();
@@ -764,7 +765,7 @@ void TQelBattleScene::EndBattle(int32_t Result) {
   if (BattleTestMode) {
     WaitFrames(30, 30);
     GameSystem->FScene = kSceneGameOver;
-  } else if (Result == kBattleDefeat && !FDefeatAllowed) {
+  } else if (Result == TBattleResult::kDefeat && !FDefeatAllowed) {
     GameSystem->FScene = kSceneGameOver;
   } else {
     ReturnToField(Result);
@@ -772,17 +773,19 @@ void TQelBattleScene::EndBattle(int32_t Result) {
   throw EQelBattleEnd();
 }
 
-void TQelBattleScene::ReturnToField(int32_t Result) {
+void TQelBattleScene::ReturnToField(TBattleResult Result) {
   GamePartyInfo->CountBattle();
   switch (Result) {
-    case kBattleVictory:
+    case TBattleResult::kVictory:
       GamePartyInfo->CountVictory();
       break;
-    case kBattleEscape:
+    case TBattleResult::kEscape:
       GamePartyInfo->CountEscape();
       break;
-    case kBattleDefeat:
+    case TBattleResult::kDefeat:
       GamePartyInfo->CountDefeat();
+      break;
+    case TBattleResult::kEndedByCommand:
       break;
   }
   GameMap->FEvents.RefreshPages();

@@ -26,14 +26,6 @@ class EQelBattleEnd : public std::runtime_error {
   EQelBattleEnd() : std::runtime_error("") {}
 };
 
-// Outcome written into the battle's result cell.
-enum TQelBattleResult : uint8_t {
-  kBattleVictory = 0,
-  kBattleEscape = 1,
-  kBattleDefeat = 2,
-  kBattleAborted = 3,
-};
-
 // The battle: one monster group against the party, whose members appear as rows of the status
 // window. The scene blocks: a wait, a slide, a target choice or a message keeps control inside
 // one update call and pumps the frames itself (StepFrame and PresentFrame), and the battle
@@ -59,7 +51,7 @@ class TQelBattleScene : public TQelScene {
   void LoadBackdrop();
   // Ends the battle with result 3; does nothing when no battle is being fought.
   void Abort();
-  [[noreturn]] void EndBattle(int32_t Result);
+  [[noreturn]] void EndBattle(TBattleResult Result);
   // Blocking wait of Max frames; holding decision or Shift cuts it to Min + 1, holding cancel
   // keeps it going.
   void WaitFrames(int32_t Min, int32_t Max);
@@ -135,7 +127,7 @@ class TQelBattleScene : public TQelScene {
   bool FDefeatAllowed = false;
   // The monsters do nothing in the first turn and escape always succeeds.
   bool FFirstStrike = false;
-  // Receives the TQelBattleResult; a random battle's cell belongs to no script.
+  // Receives the TBattleResult; a random battle's cell belongs to no script.
   TResultCell FResultCell;
 
   std::unique_ptr<TCaldraSheet> FBackdrop;
@@ -199,7 +191,7 @@ class TQelBattleScene : public TQelScene {
   void WaitForMessagePage();
   // The counters, the field's events, music and picture after a battle that does not end the
   // game.
-  void ReturnToField(int32_t Result);
+  void ReturnToField(TBattleResult Result);
 
   // The actions' own steps.
   // Each target of the action in turn: a party slot, the party in slot order, a troop index or

@@ -77,7 +77,7 @@ TEST_F(BattleEndToEndTest, AVictoryWonWithBlowsLevelsTheHeroUpAndGivesGoldAndADr
   // The pages of the rewards and of the level.
   world.press({Key::Return, Key::Return, Key::Return});
   world.fight();
-  EXPECT_EQ(branch[0], kBattleVictory);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kVictory));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   TQelgPlayerItem& ann = GamePlayer->GetHero(kAnn);
   EXPECT_EQ(ann.GetExp(), 40);
@@ -108,7 +108,7 @@ TEST_F(BattleEndToEndTest, AnEscapeFailsOnceWhileTheMonsterActsThenSucceeds) {
   // With this seed the first try fails and the second gets away.
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(GamePartyInfo->FTurns, 1);
-  EXPECT_EQ(branch[0], kBattleEscape);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEscape));
   EXPECT_EQ(GamePartyInfo->FEscapes, 1);
   const std::vector<std::string> sounds = world.played("SonrelPlaySoundEx");
   // The slime's turn after the failure: its blow, then the flight.
@@ -134,7 +134,7 @@ TEST_F(BattleEndToEndTest, ADefeatEndsInTheGameOverOrWhereItIsAllowedBackOnTheFi
     for (int turn = 0; turn < 4; ++turn) world.press(kAttackFirstMonster);
     world.fight();
     EXPECT_EQ(GameSystem->FScene, c.scene) << c.allowed;
-    EXPECT_EQ(branch[0], kBattleDefeat) << c.allowed;
+    EXPECT_EQ(branch[0], ResultByte(TBattleResult::kDefeat)) << c.allowed;
     EXPECT_EQ(GamePartyInfo->FDefeats, c.defeats) << c.allowed;
     EXPECT_TRUE(GamePlayer->GetHero(kAnn).HasCondition(1)) << c.allowed;
     EXPECT_EQ(world.played("SonrelPlayMusic").back(), c.allowed ? "Village" : "Lament")

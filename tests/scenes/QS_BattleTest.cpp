@@ -235,7 +235,7 @@ TEST_F(BattleTest, AnEscapeThatFailsLetsTheMonstersActAndTheNextOneEndsTheBattle
   world.press({Key::Up, Key::Return});
   world.fight();
   EXPECT_EQ(GameSystem->FScene, kSceneField);
-  EXPECT_EQ(branch[0], kBattleEscape);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEscape));
   EXPECT_EQ(GamePartyInfo->FBattles, 1);
   EXPECT_EQ(GamePartyInfo->FEscapes, 1);
   EXPECT_EQ(world.played("SonrelPlaySoundEx").back(), "Escape");
@@ -280,7 +280,7 @@ TEST_F(BattleTest, AVictoryGivesEveryLivingHeroTheExperienceAndThePartyGoldAndDr
   // Auto, then the reward pages.
   world.press({Key::Down, Key::Return, Key::Return, Key::Return, Key::Return, Key::Return});
   world.fight();
-  EXPECT_EQ(branch[0], kBattleVictory);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kVictory));
   EXPECT_EQ(GamePartyInfo->GetMember(0)->GetExp(), 600);
   EXPECT_GT(GamePartyInfo->GetMember(0)->GetLevel(), 1);
   EXPECT_EQ(GamePartyInfo->GetMember(1)->GetExp(), 0);
@@ -307,7 +307,7 @@ TEST_F(BattleTest, ADefeatEndsInTheGameOverUnlessTheBattleAllowsIt) {
     world.press({Key::Return});
     world.fight();
     EXPECT_EQ(GameSystem->FScene, c.scene) << c.allowed;
-    EXPECT_EQ(branch[0], kBattleDefeat) << c.allowed;
+    EXPECT_EQ(branch[0], ResultByte(TBattleResult::kDefeat)) << c.allowed;
     EXPECT_EQ(GamePartyInfo->FDefeats, c.defeats) << c.allowed;
     EXPECT_EQ(world.played("SonrelPlayMusic").back(), c.allowed ? "Village" : "Lament")
         << c.allowed;
@@ -330,7 +330,7 @@ TEST_F(BattleTest, ABattleEventStartsOnItsTurnAndCanEndTheBattle) {
   EXPECT_EQ(GameSystem->FScene, kSceneBattle);
   world.press({Key::Down, Key::Return});
   world.fight();
-  EXPECT_EQ(branch[0], kBattleAborted);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEndedByCommand));
   EXPECT_EQ(GamePartyInfo->FBattles, 1);
   EXPECT_EQ(GamePartyInfo->FVictories + GamePartyInfo->FEscapes + GamePartyInfo->FDefeats, 0);
 }
@@ -343,7 +343,7 @@ TEST_F(BattleTest, APartyThatTakesNoCommandsFightsTurnAfterTurnOnItsOwn) {
   watchResult();
   world.fight();
   EXPECT_EQ(GamePartyInfo->FTurns, 3);
-  EXPECT_EQ(branch[0], kBattleAborted);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEndedByCommand));
   EXPECT_EQ(scene.FPartyCommandWindow->IsVisible(), false);
 }
 
@@ -357,7 +357,7 @@ TEST_F(BattleTest, TheTimerRunningOutAbortsTheBattleAndClosesAnOpenEventMessage)
   GamePartyInfo->SetTimer(2);
   GamePartyInfo->StartTimer(true, true);
   world.fight();
-  EXPECT_EQ(branch[0], kBattleAborted);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kEndedByCommand));
   EXPECT_EQ(GameSystem->FScene, kSceneField);
   EXPECT_FALSE(MessageWindow->IsVisible());
   EXPECT_EQ(GamePartyInfo->FBattles, 1);
@@ -378,7 +378,7 @@ TEST_F(BattleTest, TheTimerRunningOutDuringTheVictoryKeepsTheRewards) {
   // The timer ran out while the rewards were shown.
   EXPECT_EQ(GamePartyInfo->GetTimerSeconds(), 0);
   EXPECT_FALSE(GamePartyInfo->FTimerRunning);
-  EXPECT_EQ(branch[0], kBattleVictory);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kVictory));
   EXPECT_EQ(GamePartyInfo->FGold, 40);
   EXPECT_EQ(GamePartyInfo->GetMember(0)->GetExp(), 5);
 }
@@ -398,7 +398,7 @@ TEST_F(BattleTest, ATimerStartedButNeverSetNeitherAbortsABattleNorABattleTest) {
   watchResult();
   world.press({Key::Return});
   world.fight();
-  EXPECT_EQ(branch[0], kBattleDefeat);
+  EXPECT_EQ(branch[0], ResultByte(TBattleResult::kDefeat));
   EXPECT_EQ(GameSystem->FScene, kSceneGameOver);
 }
 
