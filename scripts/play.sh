@@ -9,6 +9,5 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF
 cmake --build "$build" -j"${JOBS:-$(nproc)}"
 game=${1:-"$build/sample-game"}
-# The title screen is not built yet: the game starts as a test play with the title hidden,
-# which begins a new game at once.
-exec "$build/bin/quillmark" --game "$game" KPDRMOTA HideTitle Window
+# A normal start in a window: the logos, then the title.
+exec "$build/bin/quillmark" --game "$game" "" "" Window
