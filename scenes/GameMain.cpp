@@ -1,5 +1,6 @@
 #include "scenes/GameMain.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -43,6 +44,8 @@ constexpr char kBattleTestSwitch[] = "BattleTest";
 constexpr char kHideTitleSwitch[] = "HideTitle";
 constexpr char kWindowSwitch[] = "Window";
 constexpr char kGameOption[] = "--game";
+constexpr char kHelpOption[] = "--help";
+constexpr char kShortHelpOption[] = "-h";
 // The ini file of a game folder played from elsewhere: the one its own runtime reads.
 constexpr char kGameIniName[] = "QLM_RT.ini";
 constexpr char kIniSection[] = "QLM_RT";
@@ -88,16 +91,47 @@ std::string GameFolderOf(const TGameCommandLine& CommandLine) {
   return platform::toGameFolder(NativeGameFolderOf(CommandLine));
 }
 
+// A word starting with "-" that is not a number: a negative number is a battle test's monster
+// group, which the battle test itself refuses.
+bool IsOption(const std::string& Argument) {
+  return Argument.size() > 1 && Argument[0] == '-' &&
+         !std::isdigit(static_cast<unsigned char>(Argument[1]));
+}
+
 }  // namespace
 
 // TGameCommandLine
 
+const char kCommandLineUsage[] =
+    "Usage: quillmark [--game DIR] [SWITCH [HideTitle [Window [GROUP]]]]\n"
+    "Plays the game in the program's own folder, or the game in folder DIR.\n"
+    "  --game DIR  play the game folder DIR (the folder that holds QLM_RT.qdb)\n"
+    "  SWITCH      KPDRMOTA: a test play, without the logos and with the test keys;\n"
+    "              BattleTest: a battle test of monster group GROUP, which ends the program\n"
+    "              after the battle; anything else plays normally\n"
+    "  HideTitle   show the title without its picture and music\n"
+    "  Window      start in a window; anything else starts full screen\n"
+    "  GROUP       the monster group of a battle test\n"
+    "  -h, --help  print this and end\n"
+    "The words are matched exactly, capitals included.\n";
+
 TGameCommandLine TGameCommandLine::Parse(int argc, const char* const* argv) {
   TGameCommandLine line;
+  const auto mistake = [&line](const std::string& what) {
+    if (line.FMistake.empty()) line.FMistake = what;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == kGameOption && i + 1 < argc) {
-      line.FGameFolder = argv[++i];
+    if (argument == kGameOption) {
+      if (i + 1 < argc) {
+        line.FGameFolder = argv[++i];
+      } else {
+        mistake("--game needs the game folder after it");
+      }
+    } else if (argument == kHelpOption || argument == kShortHelpOption) {
+      line.FHelp = true;
+    } else if (IsOption(argument)) {
+      mistake("unknown option " + argument);
     } else {
       line.FArguments.push_back(argument);
     }

@@ -17,6 +17,11 @@ class TCaldraDraw;
 struct TGameCommandLine {
   std::filesystem::path FGameFolder;  // empty: the executable's folder
   std::vector<std::string> FArguments;
+  // "--help" or "-h" was given: the usage is printed and nothing played.
+  bool FHelp = false;
+  // What is wrong with the command line (an option the player does not know, "--game" without
+  // a folder); empty when nothing is.
+  std::string FMistake;
   // The seed of the game's random numbers, which the headless runner may fix; without one they
   // are seeded from the clock.
   std::optional<uint64_t> FSeed;
@@ -25,6 +30,9 @@ struct TGameCommandLine {
   // Argument n counting from 1, empty when missing.
   std::string Argument(size_t n) const;
 };
+
+// The command line with a line on each word, as --help prints it.
+extern const char kCommandLineUsage[];
 
 // The test-play switch.
 inline constexpr char kTestPlaySwitch[] = "KPDRMOTA";

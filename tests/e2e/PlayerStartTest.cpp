@@ -34,6 +34,36 @@ TEST(PlayerStart, WithoutADisplayItSaysHowToRunUnderXvfb) {
   EXPECT_NE(textOf(log).find("xvfb-run"), std::string::npos) << textOf(log);
 }
 
+struct Asking {
+  const char* arguments;
+  int status;
+  const char* said;  // on standard error, before the usage; empty for help on standard output
+};
+
+// Help and a command line it cannot read are answered before any display is looked for.
+TEST(PlayerStart, ItPrintsItsUsageForHelpAndForAnOptionItDoesNotKnow) {
+  const std::string usage = "Usage: quillmark [--game DIR] [SWITCH [HideTitle [Window [GROUP]]]]\n";
+  for (const Asking& asking : {Asking{"--help", 0, ""}, Asking{"-h", 0, ""},
+                               Asking{"KPDRMOTA --fast Window", 2, "unknown option --fast"},
+                               Asking{"--game", 2, "--game needs the game folder after it"}}) {
+    fixtures::TempDir dir;
+    const fs::path out = dir.path() / "out.txt";
+    const fs::path err = dir.path() / "err.txt";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=" + quoted(dir.path()) +
+        " timeout 60 " + quoted(kBuiltFolder / "quillmark") + " " + asking.arguments + " > " +
+        quoted(out) + " 2> " + quoted(err);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << asking.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), asking.status) << asking.arguments << ": " << textOf(err);
+    const std::string told = *asking.said ? textOf(err) : textOf(out);
+    const std::string prefix = *asking.said ? "quillmark: " + std::string(asking.said) + "\n" : "";
+    EXPECT_TRUE(told.starts_with(prefix + usage)) << asking.arguments << ": " << told;
+    EXPECT_NE(told.find("  -h, --help  print this and end\n"), std::string::npos) << told;
+    EXPECT_EQ(textOf(*asking.said ? out : err), "") << asking.arguments;
+  }
+}
+
 // Starts the player on a display of its own, waits until it has said where it looked, gives
 // its message box a second to open, then sends SIGNAL to the player and waits for it, and for
 // the processes it started, to end. Job control, so that the player in the background takes

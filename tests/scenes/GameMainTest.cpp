@@ -149,6 +149,32 @@ TEST(GameCommandLine, TheGameOptionIsTakenOffBeforeThePositionalArguments) {
   EXPECT_EQ(commandLine({"Window"}).FGameFolder, "");
 }
 
+struct OptionCase {
+  std::vector<const char*> arguments;
+  bool help;
+  std::string mistake;
+  std::vector<std::string> positional;
+};
+
+TEST(GameCommandLine, HelpAndOptionsItDoesNotKnowAreToldApartFromThePositionalWords) {
+  const std::vector<OptionCase> cases = {
+      {{"--help"}, true, "", {}},
+      {{"KPDRMOTA", "-h", "Window"}, true, "", {"KPDRMOTA", "Window"}},
+      {{"--fullscreen", "Window"}, false, "unknown option --fullscreen", {"Window"}},
+      {{"-x", "--y"}, false, "unknown option -x", {}},
+      {{"Window", "--game"}, false, "--game needs the game folder after it", {"Window"}},
+      // A negative monster group is the battle test's to refuse, and "-" or "" a plain word.
+      {{"BattleTest", "-", "", "-3"}, false, "", {"BattleTest", "-", "", "-3"}},
+  };
+  for (const OptionCase& option : cases) {
+    const TGameCommandLine line = commandLine(option.arguments);
+    const std::string name = option.arguments[0];
+    EXPECT_EQ(line.FHelp, option.help) << name;
+    EXPECT_EQ(line.FMistake, option.mistake) << name;
+    EXPECT_EQ(line.FArguments, option.positional) << name;
+  }
+}
+
 TEST_F(SampleGameRun, ATestPlayStartsANewGameOnTheStartMap) {
   startNewGame(backend);
   TFormQelGameMain form(backend, playing({"KPDRMOTA", "HideTitle", "Window"}));
