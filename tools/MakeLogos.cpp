@@ -1,5 +1,6 @@
-// Draws the three pictures shown before the title and writes them as the program carries them:
-// MakeLogos [FOLDER] writes logo1.xyz, logo2.xyz and logo3.xyz (default: resources/).
+// Draws the three pictures shown before the title and writes them as the program carries them,
+// and the program's icon for the desktop: MakeLogos [FOLDER] writes logo1.xyz, logo2.xyz,
+// logo3.xyz and quillmark.png (default: resources/).
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -56,13 +57,42 @@ int tiles(double x, double y) {
   return 0;
 }
 
+constexpr int kIconSize = 128;
+
+// The quill's ground, feather, the feather's barbs and the shaft.
+const std::vector<BitmapColor> kQuillColours{
+    {12, 14, 40}, {200, 190, 150}, {240, 235, 210}, {90, 60, 30}};
+
+// The quill on a round ground; the corners are transparent (colour 0).
+Bitmap icon() {
+  const double scale = 1.7;
+  const double radius = kIconSize / 2.0 - 2;
+  std::vector<BitmapColor> colours{{0, 0, 0}};
+  colours.insert(colours.end(), kQuillColours.begin(), kQuillColours.end());
+  return builder::makeIndexed(kIconSize, kIconSize, colours, [&](int x, int y) {
+    const double cx = x - kIconSize / 2.0 + 0.5;
+    const double cy = y - kIconSize / 2.0 + 0.5;
+    if (std::hypot(cx, cy) > radius) return 0;
+    return 1 + quill(cx * scale, cy * scale);
+  });
+}
+
+// A palette PNG whose colour 0 is fully transparent.
+builder::Bytes encodeTransparentPng(const Bitmap& picture) {
+  return builder::pngFile({builder::pngHeaderChunk(picture.width(), picture.height(), 8, 3),
+                           builder::pngPaletteChunk(picture),
+                           {"tRNS", {0}},
+                           {"IDAT", builder::zlibCompress(builder::pngFilteredRows(picture))},
+                           {"IEND", {}}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "resources";
     const std::vector<std::pair<const char*, Bitmap>> logos{
-        {"logo1.xyz", paint({{12, 14, 40}, {200, 190, 150}, {240, 235, 210}, {90, 60, 30}}, quill)},
+        {"logo1.xyz", paint(kQuillColours, quill)},
         {"logo2.xyz", paint({{0, 0, 0}, {150, 110, 40}, {250, 170, 40}, {255, 250, 200}}, rings)},
         {"logo3.xyz", paint({{8, 24, 16}, {40, 90, 60}, {90, 170, 110}, {200, 240, 200}}, tiles)},
     };
@@ -70,6 +100,8 @@ int main(int argc, char** argv) {
       builder::writeFile(folder / name, builder::encodeXyz(picture));
       std::cout << "wrote " << (folder / name) << "\n";
     }
+    builder::writeFile(folder / "quillmark.png", encodeTransparentPng(icon()));
+    std::cout << "wrote " << (folder / "quillmark.png") << "\n";
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 1;
