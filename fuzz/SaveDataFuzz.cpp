@@ -3,6 +3,7 @@
 // the sample game, set up as the program sets it up; seeds are saves its own save code writes.
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@
 #include "state/QGD_SaveData.h"
 #include "state/QGD_System.h"
 #include "state/actors/QGD_PartyInfo.h"
+#include "state/script/QGD_Scripter.h"
 #include "state/world/QGD_Map.h"
 #include "state/world/QGD_Party.h"
 #include "state/world/QGD_Picture.h"
 #include "state/world/QGD_Teleport.h"
 #include "tests/fixtures/FakeSceneServices.h"
 #include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/HeadlessHost.h"
+#include "tests/fixtures/MapPlay.h"
+#include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
 
@@ -64,6 +69,7 @@ SeedFiles playedSaves() {
 struct SampleGame {
   SampleGame() {
     SaveClock = [] { return kSaveTime; };
+    host.backend.setCaptureLimit(0);
     TQelDataBase written;
     lantern::writeSampleGame(folder, written);
     owned.own(MapTree).Load();
@@ -81,6 +87,8 @@ struct SampleGame {
   }
 
   fixtures::GameBuilder folder;
+  fixtures::RecordingSonrel sound;
+  fixtures::HeadlessHost host;
   fixtures::FakeSceneServices scenes;
   OwnedList owned;
   SeedFiles seeds;
@@ -103,6 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SampleGame& sample = game();
   sample.scenes.calls.clear();
+  sample.sound.clear();
   const std::string file = GameSaveData->GetSaveFileName(kSlot);
   {
     std::ofstream out(platform::nativePath(file, true), std::ios::binary | std::ios::trunc);
@@ -116,9 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (saved() != sample.running) std::abort();
     return 0;
   }
-  // The game goes on from what was loaded, and saves again.
-  GameMap->FEvents.RefreshPages();
-  saved();
+  // The field's first frame of the loaded game, which then saves again. What a running game
+  // raises, such as a script line past the end of a damaged script, ends the program through
+  // its error box.
+  try {
+    GameMap->FEvents.RefreshPages();
+    fixtures::updateMapCharacters();
+    GameScripter->UpdateForeground();
+    saved();
+  } catch (const std::exception&) {
+  }
   sample.restore();
   return 0;
 }
