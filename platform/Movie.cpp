@@ -153,6 +153,14 @@ Codec openDecoder(const AVStream& stream, const AVCodec& decoder) {
   return codec;
 }
 
+// What a resampler converts from.
+struct SoundForm {
+  int rate = 0;
+  int format = AV_SAMPLE_FMT_NONE;
+  int channels = 0;
+  bool operator==(const SoundForm&) const = default;
+};
+
 }  // namespace
 
 struct Movie::Impl {
@@ -169,6 +177,7 @@ struct Movie::Impl {
   int videoIndex = -1;
   int audioIndex = -1;
   bool draining = false;
+  SoundForm resamplerForm;
   bool resamplerFailed = false;
   int64_t firstStamp = AV_NOPTS_VALUE;
   int64_t stamp = 0;
@@ -178,6 +187,7 @@ struct Movie::Impl {
   bool receivePicture(bool& ended);
   void decodeSound(const AVPacket* packet, std::vector<int16_t>& sound);
   void convertSound(const AVFrame& frame, std::vector<int16_t>& sound);
+  bool makeResampler(const AVFrame& frame);
   void notePictureTime();
 };
 
@@ -296,35 +306,41 @@ void Movie::Impl::decodeSound(const AVPacket* soundPacket, std::vector<int16_t>&
   }
 }
 
+bool Movie::Impl::makeResampler(const AVFrame& frame) {
+  AVChannelLayout from{};
+  if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    av_channel_layout_default(&from, frame.ch_layout.nb_channels);
+  } else if (av_channel_layout_copy(&from, &frame.ch_layout) < 0) {
+    return false;
+  }
+  AVChannelLayout stereo{};
+  av_channel_layout_default(&stereo, 2);
+  SwrContext* made = nullptr;
+  const int result =
+      swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_S16, kMovieSoundRate, &from,
+                          static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+  av_channel_layout_uninit(&from);
+  resampler.reset(made);
+  if (result >= 0 && swr_init(resampler.get()) >= 0) return true;
+  resampler.reset();
+  return false;
+}
+
 void Movie::Impl::convertSound(const AVFrame& frame, std::vector<int16_t>& sound) {
   // A damaged header may claim any rate: converting from one far outside what sound is recorded
   // at would cost the resampler seconds and a gigabyte to set up.
-  if (resamplerFailed || frame.sample_rate < kMinSoundRate || frame.sample_rate > kMaxSoundRate ||
+  if (frame.sample_rate < kMinSoundRate || frame.sample_rate > kMaxSoundRate ||
       frame.ch_layout.nb_channels <= 0 || frame.ch_layout.nb_channels > kMaxSoundChannels) {
     return;
   }
-  if (!resampler) {
-    AVChannelLayout from{};
-    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-      av_channel_layout_default(&from, frame.ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&from, &frame.ch_layout) < 0) {
-      resamplerFailed = true;
-      return;
-    }
-    AVChannelLayout stereo{};
-    av_channel_layout_default(&stereo, 2);
-    SwrContext* made = nullptr;
-    const int result = swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_S16, kMovieSoundRate,
-                                           &from, static_cast<AVSampleFormat>(frame.format),
-                                           frame.sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&from);
-    resampler.reset(made);
-    if (result < 0 || swr_init(resampler.get()) < 0) {
-      resampler.reset();
-      resamplerFailed = true;
-      return;
-    }
+  // A resampler reads the planes of the form it was made for; sound that changes its form on
+  // the way needs a new one.
+  const SoundForm form{frame.sample_rate, frame.format, frame.ch_layout.nb_channels};
+  if (form != resamplerForm) {
+    resamplerForm = form;
+    resamplerFailed = !makeResampler(frame);
   }
+  if (resamplerFailed) return;
   const int room = swr_get_out_samples(resampler.get(), frame.nb_samples);
   if (room <= 0) return;
   const size_t start = sound.size();

@@ -73,6 +73,10 @@ TEST(HeadlessRunnerInput, NamesTheLineAtFault) {
       {"5 up 1 2\n", "input line 1: want FRAME KEY [HOLD]"},
       {"1 up\n2 up\n", "input line 2: up is pressed again before line 1 has let it go for a frame"},
       {"9 z\n1 z 20\n", "input line 2: z is pressed again before line 1 has let it go for a frame"},
+      {"9223372036854775807 up 9\n",
+       "input line 1: the press lasts past the last frame a run can count"},
+      {"1 up 9223372036854775807\n",
+       "input line 1: the press lasts past the last frame a run can count"},
   };
   for (const auto& entry : cases)
     EXPECT_EQ(raisedMessage([&] { parseInputScript(entry.first); }), entry.second) << entry.first;

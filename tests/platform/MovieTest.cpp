@@ -144,4 +144,32 @@ TEST(Movie, SoundAtARateFarOutsideAnyRecordingIsLeftOutAndThePicturesPlay) {
   }
 }
 
+// A stream's sound may change form on the way: the first frame of MPEG audio in stereo, every
+// later one marked mono.
+TEST(Movie, SoundThatTurnsFromStereoToMonoOnTheWayGoesOnPlaying) {
+  fixtures::TempDir dir;
+  fixtures::writeTestMovie(dir.path() / "clip.mpg", {MovieFormat::Mpeg, 32, 32, 25, 10, 440});
+  std::string bytes = readAll(dir.path() / "clip.mpg");
+  const size_t stereoSound = playAll(*Movie::openMemory(bytes), 32, 32).soundFrames;
+  // A frame header: the sync word for MPEG-1 layer II, rate and padding, then the channel mode
+  // in the top two bits of the fourth byte (3: one channel).
+  const std::string sync = "\xff\xfd";
+  const size_t first = bytes.find(sync);
+  ASSERT_NE(first, std::string::npos);
+  const char mode = bytes[first + 3];
+  ASSERT_EQ(uint8_t(mode) >> 6, 0) << "the writer's sound is stereo";
+  int marked = 0;
+  for (size_t at = bytes.find(sync, first + 4); at != std::string::npos;
+       at = bytes.find(sync, at + 4)) {
+    if (bytes[at + 3] != mode) continue;
+    bytes[at + 3] = char(mode | 0xC0);
+    ++marked;
+  }
+  ASSERT_GT(marked, 2);
+  const auto movie = Movie::openMemory(bytes);
+  const Played played = playAll(*movie, 32, 32);
+  EXPECT_EQ(played.times.size(), 10u);
+  EXPECT_GT(played.soundFrames, stereoSound / 2);
+}
+
 }  // namespace
