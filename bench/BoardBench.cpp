@@ -1,6 +1,7 @@
 // Full-screen sheet-to-board draws beside a plain copy of the same 153,600 bytes. Each draw
 // reports x_copy, its time as a multiple of the copy's, both timed in alternating batches of
-// the same run so that both see the same load on the machine.
+// the same run so that both see the same load on the machine. The goal for the picture turned by
+// an eighth (rotated45) is within 20 times the copy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
