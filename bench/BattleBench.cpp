@@ -1,7 +1,7 @@
 // The heaviest battle frame: eight monsters with a battle animation playing on every one of
 // them, the party's status window and the party command open over the backdrop; the battle's
 // frame work (screen, troop, windows, battle interpreter) and its drawing onto the 320 x 240
-// board, reported as a share of the 60 Hz frame.
+// board, reported as a share of the 60 Hz frame. The goal is under 2%.
 #include <benchmark/benchmark.h>
 
 #include <vector>

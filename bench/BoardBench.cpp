@@ -1,6 +1,7 @@
 // Full-screen sheet-to-board draws beside a plain copy of the same 153,600 bytes. Each draw
 // reports x_copy, its time as a multiple of the copy's, both timed in alternating batches of
-// the same run so that both see the same load on the machine.
+// the same run so that both see the same load on the machine. The goal for the picture turned by
+// an eighth (rotated45) is within 20 times the copy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,14 +77,24 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-enum Kind { kOpaque, kTransparent, kHalf, kStretched, kRotated, kRotatedOpaque, kWaved };
+enum Kind {
+  kOpaque,
+  kTransparent,
+  kHalf,
+  kStretched,
+  kRotated,
+  kRotatedOpaque,
+  kWaved,
+  kWavedZoomed
+};
 
 void BM_Draw(benchmark::State& state, Kind kind) {
   TCaldraBoard board;
   board.SetSize(kWidth, kHeight);
   TCaldraSheet sheet;
-  fillSheet(sheet, kind == kStretched ? kWidth / 2 : kWidth,
-            kind == kStretched ? kHeight / 2 : kHeight);
+  // The stretched draws fill the board from a smaller sheet.
+  const bool small = kind == kStretched || kind == kWavedZoomed;
+  fillSheet(sheet, small ? kWidth / 2 : kWidth, small ? kHeight / 2 : kHeight);
   sheet.FTransparent = kind != kOpaque && kind != kRotatedOpaque;
   sheet.FOpacity = kind == kHalf ? 128 : 255;
   const auto draw = [&] {
@@ -97,6 +108,9 @@ void BM_Draw(benchmark::State& state, Kind kind) {
         break;
       case kWaved:
         board.DrawWaved(160, 120, sheet, sheet.GetBounds(), 160, 120, 8, 32, 0, 1.0);
+        break;
+      case kWavedZoomed:
+        board.DrawWaved(160, 120, sheet, sheet.GetBounds(), 80, 60, 8, 32, 0, 2.0);
         break;
       default:
         board.Draw(0, 0, sheet, sheet.GetBounds());
@@ -116,6 +130,7 @@ BENCHMARK_CAPTURE(BM_Draw, stretched2x, kStretched);
 BENCHMARK_CAPTURE(BM_Draw, rotated45, kRotated);
 BENCHMARK_CAPTURE(BM_Draw, rotated45opaque, kRotatedOpaque);
 BENCHMARK_CAPTURE(BM_Draw, waved, kWaved);
+BENCHMARK_CAPTURE(BM_Draw, waved2x, kWavedZoomed);
 
 }  // namespace
 

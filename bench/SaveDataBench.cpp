@@ -1,48 +1,31 @@
 // Saving and loading the sample game's state, as a player does it from the save slots: the whole
 // slot (with the file flushed to disk and renamed into place) and the state alone in memory.
-// The game runs headless for a second first, so the state is that of a game under way.
+// A new game runs headless for a second first, so the state is that of a game under way.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/SampleGame.h"
 #include "builder/SampleGameWriter.h"
-#include "data/DataBaseObj.h"
-#include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
 #include "state/QGD_SaveData.h"
-#include "tests/fixtures/GameBuilder.h"
+#include "tests/fixtures/HeadlessRunner.h"
 #include "tests/fixtures/RecordingSonrel.h"
 
 namespace {
 
-// The sample game's folder and the player's command line for it.
-class SampleFolder {
- public:
-  SampleFolder() {
-    TQelDataBase database;
-    builder::lantern::writeSampleGame(game, database);
-    folder = game.gameDir().string();
-  }
-  TGameCommandLine commandLine() const {
-    const char* arguments[] = {"quillmark", "--game",    folder.c_str(),
-                               "KPDRMOTA",  "HideTitle", "Window"};
-    return TGameCommandLine::Parse(6, arguments);
-  }
-
-  fixtures::GameBuilder game;
-  std::string folder;
-};
-
-// The sample game after its first second of play.
+// The sample game a second after a new game was started from the title.
 class RunningSample {
  public:
-  RunningSample() : form(std::make_unique<TFormQelGameMain>(backend, sample.commandLine())) {
-    form->Run(60);
+  RunningSample()
+      : form(std::make_unique<TFormQelGameMain>(backend, bench::SampleGame::Get().commandLine())) {
+    form->Run(kFrames);
   }
 
-  SampleFolder sample;
+  static constexpr int64_t kFrames = builder::lantern::kPlayFrom + 60;
   fixtures::RecordingSonrel sound;
-  platform::HeadlessBackend backend;
+  fixtures::RunnerBackend backend{fixtures::parseInputScript(builder::lantern::kStartScript),
+                                  kFrames};
   std::unique_ptr<TFormQelGameMain> form;
 };
 

@@ -1,6 +1,7 @@
 // One heavy field frame of screen effects: twenty pictures turning and waving while their tones
 // change, rain at full strength, a screen tone and a flash under way; all updated and drawn onto
-// the 320 x 240 board, reported as a share of the 60 Hz frame.
+// the 320 x 240 board, reported as a share of the 60 Hz frame. The goal is under 2% updated and
+// drawn.
 #include <benchmark/benchmark.h>
 
 #include "bench/FrameShare.h"

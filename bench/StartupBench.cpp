@@ -5,16 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 
-#include "builder/SampleGameWriter.h"
-#include "data/DataBaseObj.h"
+#include "bench/support/SampleGame.h"
 #include "platform/HeadlessBackend.h"
 #include "scenes/GameMain.h"
-#include "tests/fixtures/GameBuilder.h"
 
 namespace {
 
@@ -30,32 +26,10 @@ class TimedBackend : public platform::HeadlessBackend {
   std::optional<Clock::time_point> first;
 };
 
-class SampleFolder {
- public:
-  SampleFolder() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    TQelDataBase database;
-    builder::lantern::writeSampleGame(game, database);
-    // The sound library built beside the programs, found the way a runtime package offers it.
-    game.makeRuntimePackage();
-    const std::filesystem::path library =
-        std::filesystem::path(QM_BINARY_DIR) / "bin" / "libsonrel.so";
-    std::filesystem::copy_file(library, game.root() / "Package" / library.filename());
-  }
-  TGameCommandLine commandLine() const {
-    const std::string folder = game.gameDir().string();
-    const char* arguments[] = {"quillmark", "--game",    folder.c_str(),
-                               "KPDRMOTA",  "HideTitle", "Window"};
-    return TGameCommandLine::Parse(6, arguments);
-  }
-
-  fixtures::GameBuilder game;
-};
-
 // From the checks of the program block to the first frame of the frame loop on screen (the
 // black picture of the reset does not count).
 void BM_StartToFirstFrame(benchmark::State& state) {
-  SampleFolder sample;
+  const bench::SampleGame& sample = bench::SampleGame::Get();
   for (auto _ : state) {
     TimedBackend backend;
     const Clock::time_point start = Clock::now();
@@ -85,7 +59,7 @@ double residentMegabytes() {
 
 // Ten seconds of play; the counter is the whole process's resident memory at the end.
 void BM_SampleGameResidentMemory(benchmark::State& state) {
-  SampleFolder sample;
+  const bench::SampleGame& sample = bench::SampleGame::Get();
   double megabytes = 0;
   for (auto _ : state) {
     platform::HeadlessBackend backend;

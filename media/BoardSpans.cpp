@@ -234,7 +234,6 @@ void VectorSpans::paint(const SpanPaint& paint, uint16_t* to, int32_t count, Sou
 #define INSTANTIATE_SPANS(Spans)                                                                \
   template void Spans::paint<RowSource>(const SpanPaint&, uint16_t*, int32_t, RowSource);       \
   template void Spans::paint<ColumnSource>(const SpanPaint&, uint16_t*, int32_t, ColumnSource); \
-  template void Spans::paint<WalkSource>(const SpanPaint&, uint16_t*, int32_t, WalkSource);     \
   template void Spans::paint<LineSource>(const SpanPaint&, uint16_t*, int32_t, LineSource)
 INSTANTIATE_SPANS(ScalarSpans);
 #if defined(__SSE2__)

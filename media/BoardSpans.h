@@ -55,19 +55,6 @@ struct ColumnWalk {
   }
 };
 
-// Stepped columns of one row, from firstColumn on.
-struct WalkSource {
-  const uint8_t* row;
-  int64_t firstColumn;
-  ColumnWalk walk;
-
-  uint8_t next() {
-    const uint8_t index = row[firstColumn + walk.column()];
-    walk.step();
-    return index;
-  }
-};
-
 // A straight line through the sheet in 16.16 fixed point.
 struct LineSource {
   const uint8_t* pixels;

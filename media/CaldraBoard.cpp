@@ -299,9 +299,7 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
                    srcH - 1, (destY + j - t) * heightOf(SrcRect) / (b - t) - (srcY - SrcRect.Top)));
   }
   if (Wavelength <= 0) return;
-  // Column i shows sheet column srcX + min(srcW - 1, (offset + i) * srcW div span). The
-  // columns are stepped along each row rather than tabled: a large zoom makes the picture far
-  // wider than the board.
+  // Column i shows sheet column srcX + min(srcW - 1, (offset + i) * srcW div span).
   const int64_t span = r - l, offset = int64_t{destX} - l;
   // Offsets whose column lies inside the sheet.
   const int64_t low = std::clamp<int64_t>(-int64_t{srcX}, 0, srcW);
@@ -311,6 +309,12 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
   const int64_t insideLast = high == srcW ? destW : ceilDiv(high * span, srcW) - offset;
   const std::optional<SpanPaint> paint = paintOf(Sheet);
   if (!paint) return;
+  // Each row's shift and the columns [first, last) it puts on the board.
+  struct WaveRow {
+    int64_t shift, first, last;
+  };
+  std::vector<WaveRow> waves(destH, WaveRow{0, 0, 0});
+  int64_t drawnFirst = destW, drawnLast = 0;
   for (int32_t j = 0; j < destH; ++j) {
     if (rows[j] < 0 || rows[j] >= Sheet.FHeight) continue;
     const int64_t step = (int64_t{j} * 256 * srcH / destH) / Wavelength + Phase;
@@ -318,6 +322,28 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
         TruncToInt(CaldraSin(static_cast<uint8_t>(step & 255)) * Amplitude * Zoom);
     const int64_t first = std::max<int64_t>({0, -int64_t{destX} - shift, insideFirst});
     const int64_t last = std::min<int64_t>({destW, int64_t{FWidth} - destX - shift, insideLast});
+    if (first >= last) continue;
+    waves[j] = {shift, first, last};
+    drawnFirst = std::min(drawnFirst, first);
+    drawnLast = std::max(drawnLast, last);
+  }
+  // The columns are tabled once for all rows. A large zoom can make the picture far wider than
+  // the board and its rows' shifts far apart: then each row tables only its own columns.
+  const bool oneTable = drawnLast - drawnFirst <= 4 * int64_t{FWidth};
+  std::vector<int32_t> cols;
+  int64_t tabledFirst = 0, tabledLast = 0;
+  const auto tableColumns = [&](int64_t first, int64_t last) {
+    cols.resize(static_cast<size_t>(last - first));
+    const int64_t start = (offset + first) * srcW;
+    ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
+    for (int32_t& col : cols) {
+      col = static_cast<int32_t>(srcX + walk.column());
+      walk.step();
+    }
+    tabledFirst = first, tabledLast = last;
+  };
+  for (int32_t j = 0; j < destH; ++j) {
+    const auto [shift, first, last] = waves[j];
     if (first >= last) continue;
     uint16_t* to = ScanLine(destY + j) + (destX + shift + first);
     const auto count = static_cast<int32_t>(last - first);
@@ -327,9 +353,10 @@ void TCaldraBoard::DrawWaved(int CX, int CY, TCaldraSheet& Sheet, const TRect& S
       Spans::paint(*paint, to, count, RowSource{row + (srcX + offset + first)});
       continue;
     }
-    const int64_t start = (offset + first) * srcW;
-    const ColumnWalk walk{start / span, start % span, srcW / span, srcW % span, span, srcW - 1};
-    Spans::paint(*paint, to, count, WalkSource{row, srcX, walk});
+    if (first < tabledFirst || last > tabledLast) {
+      oneTable ? tableColumns(drawnFirst, drawnLast) : tableColumns(first, last);
+    }
+    Spans::paint(*paint, to, count, ColumnSource{row, cols.data() + (first - tabledFirst)});
   }
 }
 

@@ -52,15 +52,38 @@ void applySaturation(Channels& c, int pS) {
   }
 }
 
-// Blend colours and strengths outside 0..31 and 0..32 (a script can pass any number) are taken
-// at the nearest end of their range.
-void applyBlend(Channels& c, const TCaldraColorControl& control) {
-  const int s = std::min(control.FStrength, 32);
-  if (s <= 0) return;
-  c.r = (s * std::clamp(control.FBlendRed, 0, 31) + (32 - s) * c.r) / 32;
-  c.g = (s * 2 * std::clamp(control.FBlendGreen, 0, 31) + (32 - s) * c.g) / 32;
-  c.b = (s * std::clamp(control.FBlendBlue, 0, 31) + (32 - s) * c.b) / 32;
-}
+// One channel's way through the tone, the two blends and the brightness. Blend colours and
+// strengths outside 0..31 and 0..32 (a script can pass any number) are taken at the nearest end
+// of their range.
+class ChannelRule {
+ public:
+  ChannelRule(int percent, int max, int32_t blendOne, int32_t strengthOne, int32_t blendTwo,
+              int32_t strengthTwo, int brightness)
+      : percent_(percent),
+        max_(max),
+        scale_(max == 63 ? 2 : 1),
+        blendOne_(std::clamp(blendOne, 0, 31)),
+        strengthOne_(std::min(strengthOne, 32)),
+        blendTwo_(std::clamp(blendTwo, 0, 31)),
+        strengthTwo_(std::min(strengthTwo, 32)),
+        brightness_(brightness) {}
+
+  // Settings outside the callers' ranges must not bleed into the neighbouring channel.
+  int apply(int c) const {
+    c = applyPercent(c, percent_, max_);
+    c = blend(c, blendOne_, strengthOne_);
+    c = blend(c, blendTwo_, strengthTwo_);
+    return std::clamp(applyPercent(c, brightness_, max_), 0, max_);
+  }
+
+ private:
+  int blend(int c, int colour, int strength) const {
+    if (strength <= 0) return c;
+    return (strength * scale_ * colour + (32 - strength) * c) / 32;
+  }
+
+  int percent_, max_, scale_, blendOne_, strengthOne_, blendTwo_, strengthTwo_, brightness_;
+};
 
 int combinedPercent(int32_t first, int32_t second) {
   return static_cast<int>(std::clamp<int64_t>(int64_t{first} + second - 100, 0, 200));
@@ -227,26 +250,36 @@ void TCaldraSheet::SetPaletteEntry(int Index, int Red, int Green, int Blue) {
 void TCaldraSheet::UpdatePalette() {
   const TCaldraColorControl& one = *FColorControl1;
   const TCaldraColorControl& two = *FColorControl2;
-  const int pR = combinedPercent(one.FRed, two.FRed);
-  const int pG = combinedPercent(one.FGreen, two.FGreen);
-  const int pB = combinedPercent(one.FBlue, two.FBlue);
   const int pS = combinedPercent(one.FSaturation, two.FSaturation);
   // Beyond 0 and 200 every channel ends black or white anyway.
   const int brightness = std::clamp(FBrightness, 0, 200);
+  const ChannelRule red(combinedPercent(one.FRed, two.FRed), 31, one.FBlendRed, one.FStrength,
+                        two.FBlendRed, two.FStrength, brightness);
+  const ChannelRule green(combinedPercent(one.FGreen, two.FGreen), 63, one.FBlendGreen,
+                          one.FStrength, two.FBlendGreen, two.FStrength, brightness);
+  const ChannelRule blue(combinedPercent(one.FBlue, two.FBlue), 31, one.FBlendBlue, one.FStrength,
+                         two.FBlendBlue, two.FStrength, brightness);
+  if (pS != 100) {
+    for (int i = 0; i < 256; ++i) {
+      Channels c{FPalette[i].Red >> 3, FPalette[i].Green >> 2, FPalette[i].Blue >> 3};
+      applySaturation(c, pS);
+      FColors[i] =
+          static_cast<uint16_t>((red.apply(c.r) << 11) | (green.apply(c.g) << 5) | blue.apply(c.b));
+    }
+    return;
+  }
+  // Without a saturation change the channels do not mix: each of their few levels is worked out
+  // once and the palette looks them up.
+  std::array<uint16_t, 32> reds, blues;
+  std::array<uint16_t, 64> greens;
+  for (int c = 0; c < 32; ++c) {
+    reds[c] = static_cast<uint16_t>(red.apply(c) << 11);
+    blues[c] = static_cast<uint16_t>(blue.apply(c));
+  }
+  for (int c = 0; c < 64; ++c) greens[c] = static_cast<uint16_t>(green.apply(c) << 5);
   for (int i = 0; i < 256; ++i) {
-    Channels c{FPalette[i].Red >> 3, FPalette[i].Green >> 2, FPalette[i].Blue >> 3};
-    applySaturation(c, pS);
-    c.r = applyPercent(c.r, pR, 31);
-    c.g = applyPercent(c.g, pG, 63);
-    c.b = applyPercent(c.b, pB, 31);
-    applyBlend(c, one);
-    applyBlend(c, two);
-    c.r = applyPercent(c.r, brightness, 31);
-    c.g = applyPercent(c.g, brightness, 63);
-    c.b = applyPercent(c.b, brightness, 31);
-    // Settings outside the callers' ranges must not bleed into the neighbouring channel.
-    FColors[i] = static_cast<uint16_t>((std::clamp(c.r, 0, 31) << 11) |
-                                       (std::clamp(c.g, 0, 63) << 5) | std::clamp(c.b, 0, 31));
+    FColors[i] = static_cast<uint16_t>(reds[FPalette[i].Red >> 3] | greens[FPalette[i].Green >> 2] |
+                                       blues[FPalette[i].Blue >> 3]);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "builder/ImageWriter.h"
@@ -507,6 +509,57 @@ TEST(Board, RotatedDrawMatchesThePixelByPixelRule) {
                          zoom);
         ASSERT_EQ(pixels(got), pixels(want))
             << "angle " << angle << " zoom " << zoom << " at " << centre.X << "," << centre.Y;
+      }
+    }
+  }
+}
+
+// The waved draw pixel by pixel, for a picture that fits the board's height: each row of the
+// zoomed picture moved by the sine of its wave step, each column taken from the unclipped grid,
+// drawn wherever both the board and the sheet have the pixel.
+void referenceWaved(TCaldraBoard& board, const TCaldraSheet& sheet, const TRect& src, int cx,
+                    int cy, int hw, int hh, int amplitude, int wavelength, uint8_t phase,
+                    double zoom) {
+  const int64_t l = cx - int64_t(std::trunc(hw * zoom)), r = cx + int64_t(std::trunc(hw * zoom));
+  const int64_t t = cy - int64_t(std::trunc(hh * zoom)), b = cy + int64_t(std::trunc(hh * zoom));
+  const int64_t srcW = src.Width(), srcH = src.Height();
+  const auto destW = int64_t(std::trunc(srcW * zoom)), destH = int64_t(std::trunc(srcH * zoom));
+  for (int64_t j = 0; j < destH; ++j) {
+    const int64_t sy = src.Top + std::min(srcH - 1, j * srcH / (b - t));
+    const int64_t step = (j * 256 * srcH / destH) / wavelength + phase;
+    const auto shift = int64_t(std::trunc(CaldraSin(uint8_t(step & 255)) * amplitude * zoom));
+    for (int64_t i = 0; i < destW; ++i) {
+      const int64_t x = l + shift + i;
+      const int64_t sx = src.Left + std::min(srcW - 1, i * srcW / (r - l));
+      if (x >= 0 && x < board.GetWidth() && sx >= 0 && sx < sheet.FWidth) {
+        board.ScanLine(int(t + j))[x] = sheet.FColors[sheet.ScanLine(int(sy))[sx]];
+      }
+    }
+  }
+}
+
+TEST(Board, WavedDrawMatchesThePixelByPixelRule) {
+  TCaldraSheet sheet;
+  numbered(sheet, 13, 9);
+  // The last source reaches past both sides of the sheet; amplitude 40 at zoom 3 moves rows
+  // further apart than several board widths.
+  for (const TRect& src : {TRect{2, 1, 12, 9}, TRect{-3, 1, 15, 9}}) {
+    for (double zoom : {0.5, 1.0, 1.3, 1.7, 3.0}) {
+      for (int amplitude : {0, 3, 40}) {
+        for (int centre : {20, 2, 38}) {
+          for (const auto& [wavelength, phase] : {std::pair{3, 0}, std::pair{8, 77}}) {
+            TCaldraBoard got, want;
+            got.SetSize(40, 30);
+            want.SetSize(40, 30);
+            got.DrawWaved(centre, 15, sheet, src, 5, 4, amplitude, wavelength, uint8_t(phase),
+                          zoom);
+            referenceWaved(want, sheet, src, centre, 15, 5, 4, amplitude, wavelength,
+                           uint8_t(phase), zoom);
+            ASSERT_EQ(pixels(got), pixels(want))
+                << "source from " << src.Left << " zoom " << zoom << " amplitude " << amplitude
+                << " at " << centre << " wavelength " << wavelength;
+          }
+        }
       }
     }
   }

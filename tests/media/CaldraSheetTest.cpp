@@ -112,6 +112,33 @@ TEST(ColourPipeline, NeutralTableIsTheHighBitsOfEachChannel) {
   }
 }
 
+// Settings that give one colour whatever the palette holds reach every entry, at every level
+// of every channel.
+TEST(ColourPipeline, SettingsThatDecideTheColourAloneReachEveryEntry) {
+  struct Case {
+    const char* name;
+    std::array<int, 8> tone;
+    int brightness;
+    Rgb565 want;
+  };
+  const Case cases[] = {
+      {"full blend", {100, 100, 100, 100, 10, 20, 30, 32}, 100, {10, 40, 30}},
+      {"tone 0, then a full blend of green", {0, 0, 0, 100, 0, 31, 0, 32}, 100, {0, 62, 0}},
+      {"tone 200 saturated", {200, 200, 200, 50, 0, 0, 0, 0}, 100, {31, 63, 31}},
+      {"brightness 200", kNeutral, 200, {31, 63, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCaldraSheet sheet;
+    for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, i, 255 - i, (i * 7) & 255);
+    const auto& t = c.tone;
+    sheet.FColorControl1->SetAll(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], false);
+    sheet.FBrightness = c.brightness;
+    sheet.UpdatePalette();
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(split(sheet.FColors[i]), c.want) << i;
+  }
+}
+
 TEST(ColourPipeline, SettersRebuildOnlyWhenAValueChanges) {
   TCaldraSheet sheet;
   sheet.SetPaletteEntry(1, 255, 255, 255);  // not yet in the table
