@@ -1,12 +1,12 @@
 // Plays a game folder on the headless backend for a number of frames, on the
 // manual clock, from scripted or random input; writes chosen frames as PNG and
-// the final state as JSON.
+// the state at chosen frames and at the end as JSON.
 //   HeadlessRun --game DIR --frames N [--input FILE | --random SEED] [--seed N]
-//               [--shot FRAME:FILE.png ...] [--state FILE.json] [-- PLAYER
-//               ARGS...]
+//               [--shot FRAME:FILE.png ...] [--state FILE.json]
+//               [--state-at FRAME:FILE.json ...] [-- PLAYER ARGS...]
 // Exit codes: 0 the run ended normally, 1 the game stopped with an error (its
 // message on stderr), 2 a bad command line or input script, or a shot or state
-// file that could not be written.
+// file that could not be written (or a state at a frame the game never reached).
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -92,26 +92,42 @@ int run(const RunOptions& options) {
   fixtures::RunnerBackend backend(inputOf(options), options.frames);
   backend.setCaptureLimit(1);
   ShotTaker shots(options.shots);
+  std::vector<fixtures::RunShot> states = options.states;
   fixtures::PlayClock clock;
+  bool written = true;
   backend.onPresent = [&](const HeadlessBackend::Presented& picture) {
     shots.take(picture, backend.frame());
   };
   backend.onFrame = [&] {
-    if (GameSystem) clock.observe(GameSystem->FFrameCounter);
+    if (!GameSystem) return;
+    clock.observe(GameSystem->FFrameCounter);
+    for (auto& state : states) {
+      if (state.frame != backend.frame()) continue;
+      written = writeState(state.file, clock) && written;
+      state.frame = -1;
+    }
   };
   const TGameCommandLine commandLine = commandLineOf(options);
   bool ended = ProgramStartChecks(backend, commandLine);
-  bool written = true;
   if (ended) {
     backend.takeSoundClock();
     TFormQelGameMain form(backend, commandLine);
     ended = form.Run();
-    // The state is read while the form still owns it.
-    if (ended && options.state) written = writeState(*options.state, clock);
+    // The state is read while the form still owns it, and as a state at a frame is: as the
+    // frame after the last begins.
+    if (ended && options.state) {
+      clock.observe(GameSystem->FFrameCounter);
+      written = writeState(*options.state, clock) && written;
+    }
   }
   // Game text is code page 932; a terminal reads UTF-8.
   for (const auto& box : backend.errorBoxes()) std::cerr << platform::cp932ToUtf8(box.text) << "\n";
   shots.reportMissed();
+  for (const auto& state : states) {
+    if (state.frame < 0) continue;
+    std::cerr << "no state at frame " << state.frame << " for " << state.file << "\n";
+    written = false;
+  }
   if (!ended) return 1;
   return written && !shots.failed() ? 0 : 2;
 }

@@ -18,10 +18,11 @@ namespace {
 using platform::Key;
 
 TEST(HeadlessRunnerOptions, ReadsEveryOptionAndThePlayersArguments) {
-  const RunOptions options =
-      parseRunOptions({"--game", "G", "--frames", "600", "--input", "in.txt", "--shot", "10:a.png",
-                       "--shot", "20:dir/b.png", "--seed", "77", "--state", "s.json", "--",
-                       "KPDRMOTA", "HideTitle", "--frames"});
+  const RunOptions options = parseRunOptions(
+      {"--game",  "G",        "--frames",   "600",           "--input",    "in.txt",
+       "--shot",  "10:a.png", "--shot",     "20:dir/b.png",  "--seed",     "77",
+       "--state", "s.json",   "--state-at", "599:late.json", "--state-at", "1:first.json",
+       "--",      "KPDRMOTA", "HideTitle",  "--frames"});
   EXPECT_EQ(options.game, "G");
   EXPECT_EQ(options.frames, 600);
   EXPECT_EQ(options.input, std::filesystem::path("in.txt"));
@@ -31,6 +32,10 @@ TEST(HeadlessRunnerOptions, ReadsEveryOptionAndThePlayersArguments) {
   EXPECT_EQ(options.shots[1].frame, 20);
   EXPECT_EQ(options.shots[1].file, "dir/b.png");
   EXPECT_EQ(options.state, std::filesystem::path("s.json"));
+  ASSERT_EQ(options.states.size(), 2u);
+  EXPECT_EQ(options.states[0].frame, 599);
+  EXPECT_EQ(options.states[0].file, "late.json");
+  EXPECT_EQ(options.states[1].frame, 1);
   EXPECT_EQ(options.playerArguments,
             (std::vector<std::string>{"KPDRMOTA", "HideTitle", "--frames"}));
 }
@@ -47,6 +52,10 @@ TEST(HeadlessRunnerOptions, RefusesWhatItCannotRun) {
       {"--game", "G", "--frames", "10", "--what", "1"},
       {"--game", "G", "--frames", "10", "--seed", "-3"},
       {"--game", "G", "--frames"},
+      // The state is there once the game has started, and the end is --state's.
+      {"--game", "G", "--frames", "10", "--state-at", "0:s.json"},
+      {"--game", "G", "--frames", "10", "--state-at", "10:s.json"},
+      {"--game", "G", "--frames", "10", "--state-at", "5"},
   };
   for (const auto& arguments : bad)
     EXPECT_THROW(parseRunOptions(arguments), ERunnerUsage) << arguments.back();
