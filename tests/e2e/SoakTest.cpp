@@ -14,7 +14,6 @@
 #include "data/DataBaseObj.h"
 #include "scenes/GameMain.h"
 #include "state/QGD_SaveData.h"
-#include "state/QGD_System.h"
 #include "tests/fixtures/GameBuilder.h"
 #include "tests/fixtures/RecordingSonrel.h"
 #include "tests/fixtures/ScopedEnv.h"
@@ -107,7 +106,8 @@ TEST_F(SoakInProcess, EachErrandTakesANewGameToItsScene) {
   }
 }
 
-// The soak program as CI runs it, on a copy of the sample game.
+// The soak program as CI runs it, on a copy of the sample game: four starts of the program,
+// the last a test play, which reach every scene with this seed.
 TEST(Soak, AShortSoakReachesEverySceneAndItsSavesStayEqual) {
   TempDir temp;
   ScopedEnv home{"HOME", temp.path().string()};
@@ -115,19 +115,19 @@ TEST(Soak, AShortSoakReachesEverySceneAndItsSavesStayEqual) {
   const fs::path copy = temp.path() / "game";
   fs::copy(fs::path(QM_BINARY_DIR) / "sample-game", copy, fs::copy_options::recursive);
   const fs::path out = temp.path() / "out.txt";
-  const std::string command = (fs::path(QM_BINARY_DIR) / "bin" / "SoakRun").string() + " --game " +
-                              copy.string() + " --frames 40000 --check-every 5000 --seed 1 > " +
-                              out.string() + " 2>&1";
+  const std::string command =
+      (fs::path(QM_BINARY_DIR) / "bin" / "SoakRun").string() + " --game " + copy.string() +
+      " --frames 30000 --check-every 5000 --session-frames 7500 --seed 1 > " + out.string() +
+      " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(out);
   std::stringstream report;
   report << in.rdbuf();
   const std::string text = report.str();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-  EXPECT_NE(text.find("frames: 40000\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("save/load cycles: 7\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("frames: 30000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("save/load cycles: 5\n"), std::string::npos) << text;
   for (uint8_t scene = 0; scene < kSceneCount; ++scene) {
-    if (scene == kSceneDebug) continue;
     const std::string name = std::string("  ") + sceneName(scene);
     const size_t at = text.find(name);
     ASSERT_NE(at, std::string::npos) << name << text;
