@@ -46,6 +46,9 @@ TGameCommandLine commandLineOf(const RunOptions& options) {
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
   TGameCommandLine line = TGameCommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+  // The player's own arguments are refused as the player refuses them.
+  if (line.FHelp) throw fixtures::ERunnerUsage("the player's --help is not run headless");
+  if (!line.FMistake.empty()) throw fixtures::ERunnerUsage("player arguments: " + line.FMistake);
   line.FSeed = options.gameSeed;
   return line;
 }

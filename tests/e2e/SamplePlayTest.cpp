@@ -395,6 +395,9 @@ TEST_F(SamplePlay, AfterALoadThePlayCountsFromTheLoad) {
 TEST_F(SamplePlay, ABadCommandLineIsRefusedWithTheUsage) {
   EXPECT_EQ(runner("--frames nine"), 2);
   EXPECT_NE(output().find("usage: HeadlessRun"), std::string::npos) << output();
+  // The player's arguments are read as the player reads them.
+  EXPECT_EQ(runner("--frames 10 -- --windowed"), 2);
+  EXPECT_NE(output().find("unknown option --windowed"), std::string::npos) << output();
 }
 
 }  // namespace
