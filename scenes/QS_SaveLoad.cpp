@@ -188,11 +188,15 @@ void TQelSaveFileScene::Load() {
     GameSystem->PlaySound(GameSystem->GetBuzzerSound());
     return;
   }
+  EnterLoadedGame();
+  FieldScene->FadeIn(3);
+}
+
+void EnterLoadedGame() {
   GameSystem->FScene = kSceneField;
   GameSystem->FCurrentMusic.FFadeIn = 0;
   GameSystem->PlayMusic(GameSystem->FCurrentMusic, true);
   if (GameMap) GameMap->FEvents.RefreshPages();
-  FieldScene->FadeIn(3);
 }
 
 void TQelSaveFileScene::Cancel() {

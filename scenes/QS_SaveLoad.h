@@ -63,3 +63,7 @@ class TQelSaveFileScene : public TQelScene {
 };
 
 extern TQelSaveFileScene* SaveFileScene;
+
+// After a load: the field plays the loaded game on, with its music and its events' pages as the
+// loaded switches choose them.
+void EnterLoadedGame();
