@@ -129,8 +129,8 @@ class LineLanes {
 
   // The indices under lanes half, and those lanes moved on by eight samples.
   [[gnu::always_inline]] void four(int half, uint32_t* at) {
-    const __m128i whole = _mm_or_si128(_mm_srli_epi32(v_[half], 16),
-                                       _mm_slli_epi32(_mm_srli_epi32(u_[half], 16), 16));
+    const __m128i whole =
+        _mm_or_si128(_mm_srli_epi32(v_[half], 16), _mm_and_si128(u_[half], _mm_set1_epi32(-65536)));
     const __m128i offsets = _mm_madd_epi16(whole, widthAndOne_);
     u_[half] = _mm_add_epi32(u_[half], stepU_);
     v_[half] = _mm_add_epi32(v_[half], stepV_);
