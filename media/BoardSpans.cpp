@@ -97,27 +97,26 @@ class Eights<RowSource> {
 // Eight samples of a line at once: each lane of U and V holds one sample's position, and one
 // multiply-add of their 16-bit whole parts gives (v >> 16) * width + (u >> 16). Exact while
 // the sheet is below 32768 pixels each way, which keeps every position inside 31 bits; larger
-// sheets take their samples one by one.
-template <>
-class Eights<LineSource> {
+// sheets take the plain loops.
+class LineLanes {
  public:
-  explicit Eights(LineSource& source)
-      : source_(source),
-        small_(source.width < 32768 && source.height < 32768),
-        u_{lanes(source.u, source.dU, 0), lanes(source.u, source.dU, 4)},
-        v_{lanes(source.v, source.dV, 0), lanes(source.v, source.dV, 4)},
-        stepU_(_mm_set1_epi32(static_cast<int32_t>(source.dU * 8))),
-        stepV_(_mm_set1_epi32(static_cast<int32_t>(source.dV * 8))),
-        widthAndOne_(_mm_set1_epi32(static_cast<int32_t>(source.width | (1 << 16)))) {}
+  static bool takes(const LineSource& line) { return line.width < 32768 && line.height < 32768; }
 
-  [[gnu::always_inline]] Eight next() {
-    if (!small_) return nextEight(source_);
-    Eight eight;
-    four(0, eight.at);
-    four(1, eight.at + 4);
-    eight.word = pack(eight.at);
-    source_.u += 8 * source_.dU, source_.v += 8 * source_.dV;
-    return eight;
+  // The lanes from sample first of the line on.
+  LineLanes(const LineSource& line, int64_t first)
+      : pixels_(line.pixels),
+        u_{lanes(line.u + first * line.dU, line.dU, 0),
+           lanes(line.u + first * line.dU, line.dU, 4)},
+        v_{lanes(line.v + first * line.dV, line.dV, 0),
+           lanes(line.v + first * line.dV, line.dV, 4)},
+        stepU_(_mm_set1_epi32(static_cast<int32_t>(line.dU * 8))),
+        stepV_(_mm_set1_epi32(static_cast<int32_t>(line.dV * 8))),
+        widthAndOne_(_mm_set1_epi32(static_cast<int32_t>(line.width | (1 << 16)))) {}
+
+  // The indices of the next eight samples.
+  [[gnu::always_inline]] void next(uint32_t (&at)[8]) {
+    four(0, at);
+    four(1, at + 4);
   }
 
  private:
@@ -130,23 +129,21 @@ class Eights<LineSource> {
 
   // The indices under lanes half, and those lanes moved on by eight samples.
   [[gnu::always_inline]] void four(int half, uint32_t* at) {
-    const __m128i whole = _mm_or_si128(_mm_srli_epi32(v_[half], 16),
-                                       _mm_slli_epi32(_mm_srli_epi32(u_[half], 16), 16));
+    const __m128i whole =
+        _mm_or_si128(_mm_srli_epi32(v_[half], 16), _mm_and_si128(u_[half], _mm_set1_epi32(-65536)));
     const __m128i offsets = _mm_madd_epi16(whole, widthAndOne_);
     u_[half] = _mm_add_epi32(u_[half], stepU_);
     v_[half] = _mm_add_epi32(v_[half], stepV_);
     const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets));
     const auto high =
         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
-    const uint8_t* pixels = source_.pixels;
-    at[0] = pixels[low & 0xFFFFFFFF];
-    at[1] = pixels[low >> 32];
-    at[2] = pixels[high & 0xFFFFFFFF];
-    at[3] = pixels[high >> 32];
+    at[0] = pixels_[low & 0xFFFFFFFF];
+    at[1] = pixels_[low >> 32];
+    at[2] = pixels_[high & 0xFFFFFFFF];
+    at[3] = pixels_[high >> 32];
   }
 
-  LineSource& source_;
-  bool small_;
+  const uint8_t* pixels_;
   __m128i u_[2], v_[2];
   __m128i stepU_, stepV_, widthAndOne_;
 };
@@ -182,12 +179,16 @@ struct Blender {
   }
 };
 
+// The lanes of d where keep is all ones, the lanes of s elsewhere.
+[[gnu::always_inline]] inline __m128i keepWhere(__m128i keep, __m128i s, __m128i d) {
+  return _mm_or_si128(_mm_andnot_si128(keep, s), _mm_and_si128(keep, d));
+}
+
 // The lanes of s whose index is not 0, the lanes of d elsewhere.
 [[gnu::always_inline]] inline __m128i keepUnderZero(__m128i s, __m128i d, uint64_t indices) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(indices)), zero);
-  const __m128i keep = _mm_cmpeq_epi16(wide, zero);
-  return _mm_or_si128(_mm_andnot_si128(keep, s), _mm_and_si128(keep, d));
+  return keepWhere(_mm_cmpeq_epi16(wide, zero), s, d);
 }
 
 template <PaintRule R>
@@ -202,6 +203,60 @@ template <PaintRule R>
     const __m128i paint = R == PaintRule::kBlend ? blend(s, d) : s;
     _mm_storeu_si128(target, keepUnderZero(paint, d, eight.word));
   }
+}
+
+// Eight entries of the keyed table: the colours, and the lanes that keep the board's pixel.
+struct Keyed {
+  __m128i colours, keep;
+};
+
+[[gnu::always_inline]] inline Keyed lookUpKeyed(const uint32_t* keyed, const uint32_t (&at)[8]) {
+  const auto entry = [&](int k) { return _mm_cvtsi32_si128(static_cast<int32_t>(keyed[at[k]])); };
+  const auto four = [&](int k) {
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(entry(k), entry(k + 1)),
+                              _mm_unpacklo_epi32(entry(k + 2), entry(k + 3)));
+  };
+  const __m128i low = four(0), high = four(4);
+  // The arithmetic shifts give each half as a signed 32-bit number, which packs exactly.
+  return {_mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16)),
+          _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16),
+                          _mm_srai_epi32(_mm_slli_epi32(high, 16), 16))};
+}
+
+template <PaintRule R>
+[[gnu::always_inline]] inline void putKeyed(const Blender& blend, uint16_t* to, Keyed eight) {
+  __m128i* const target = reinterpret_cast<__m128i*>(to);
+  if (_mm_movemask_epi8(eight.keep) == 0xFFFF) return;
+  const __m128i d = _mm_loadu_si128(target);
+  const __m128i paint = R == PaintRule::kBlend ? blend(eight.colours, d) : eight.colours;
+  _mm_storeu_si128(target, keepWhere(eight.keep, paint, d));
+}
+
+// A line of at least eight pixels. The leftover pixels are painted as the last eight of the
+// line, whose first lanes were painted already and keep what they have.
+template <PaintRule R>
+void paintLine(const uint32_t* keyed, const Blender& blend, uint16_t* __restrict to, int32_t count,
+               const LineSource& line) {
+  LineLanes lanes(line, 0);
+  uint32_t at[8];
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    lanes.next(at);
+    const Keyed eight = lookUpKeyed(keyed, at);
+    if constexpr (R == PaintRule::kOpaque) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), eight.colours);
+    } else {
+      putKeyed<R>(blend, to + i, eight);
+    }
+  }
+  if (i == count) return;
+  LineLanes last(line, count - 8);
+  last.next(at);
+  Keyed eight = lookUpKeyed(keyed, at);
+  const __m128i done = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                       _mm_set1_epi16(static_cast<int16_t>(i - (count - 8))));
+  eight.keep = _mm_or_si128(eight.keep, done);
+  putKeyed<R>(blend, to + (count - 8), eight);
 }
 
 #endif
@@ -231,11 +286,33 @@ void VectorSpans::paint(const SpanPaint& paint, uint16_t* to, int32_t count, Sou
 }
 #endif
 
-#define INSTANTIATE_SPANS(Spans)                                                                \
-  template void Spans::paint<RowSource>(const SpanPaint&, uint16_t*, int32_t, RowSource);       \
-  template void Spans::paint<ColumnSource>(const SpanPaint&, uint16_t*, int32_t, ColumnSource); \
-  template void Spans::paint<LineSource>(const SpanPaint&, uint16_t*, int32_t, LineSource)
+#define INSTANTIATE_SPANS(Spans)                                                          \
+  template void Spans::paint<RowSource>(const SpanPaint&, uint16_t*, int32_t, RowSource); \
+  template void Spans::paint<ColumnSource>(const SpanPaint&, uint16_t*, int32_t, ColumnSource)
 INSTANTIATE_SPANS(ScalarSpans);
 #if defined(__SSE2__)
 INSTANTIATE_SPANS(VectorSpans);
+#endif
+
+void ScalarSpans::Lines::paint(uint16_t* to, int32_t count, const LineSource& source) const {
+  ScalarSpans::paint(paint_, to, count, source);
+}
+
+#if defined(__SSE2__)
+VectorSpans::Lines::Lines(const SpanPaint& paint) : paint_(paint) {
+  const uint32_t keepUnderZero = paint.rule == PaintRule::kOpaque ? 0 : 0xFFFF;
+  keyed_[0] = uint32_t{paint.table[0]} << 16 | keepUnderZero;
+  for (int i = 1; i < 256; ++i) keyed_[i] = uint32_t{paint.table[i]} << 16;
+}
+
+void VectorSpans::Lines::paint(uint16_t* to, int32_t count, const LineSource& source) const {
+  if (count < 8 || !LineLanes::takes(source)) {
+    ScalarSpans::paint(paint_, to, count, source);
+    return;
+  }
+  const Blender blend{_mm_set1_epi16(static_cast<int16_t>(paint_.weight)),
+                      _mm_set1_epi16(static_cast<int16_t>(257 - paint_.weight))};
+  withRule(paint_.rule,
+           [&](auto rule) { paintLine<decltype(rule)::value>(keyed_, blend, to, count, source); });
+}
 #endif

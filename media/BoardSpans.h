@@ -70,10 +70,21 @@ struct LineSource {
 
 // paint() puts count pixels from to on through the rule; one kernel serves every source.
 
+// Lines are painted through a Lines object made once per draw, which may prepare the colours.
+
 // One pixel at a time: the reference, and the board's own code on processors without SSE2.
 struct ScalarSpans {
   template <typename Source>
   static void paint(const SpanPaint& paint, uint16_t* to, int32_t count, Source source);
+
+  class Lines {
+   public:
+    explicit Lines(const SpanPaint& paint) : paint_(paint) {}
+    void paint(uint16_t* to, int32_t count, const LineSource& source) const;
+
+   private:
+    SpanPaint paint_;
+  };
 };
 
 #if defined(__SSE2__)
@@ -82,6 +93,20 @@ struct ScalarSpans {
 struct VectorSpans {
   template <typename Source>
   static void paint(const SpanPaint& paint, uint16_t* to, int32_t count, Source source);
+
+  // A line samples the sheet at scattered places, so each colour is looked up with its own
+  // load. The keyed table holds each index's colour in the high half of its entry and, where
+  // the rule leaves the board's pixel under the index, all ones in the low half: one load
+  // gives both.
+  class Lines {
+   public:
+    explicit Lines(const SpanPaint& paint);
+    void paint(uint16_t* to, int32_t count, const LineSource& source) const;
+
+   private:
+    SpanPaint paint_;
+    uint32_t keyed_[256];
+  };
 };
 #else
 struct VectorSpans : ScalarSpans {};

@@ -261,6 +261,7 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
   if (left >= right || top >= bottom || minX >= maxX) return;
   const std::optional<SpanPaint> paint = paintOf(Sheet);
   if (!paint) return;
+  const typename Spans::Lines lines(*paint);
   for (int32_t y = minY; y < maxY; ++y) {
     // At pixel centres, quarter and half turns cover exactly the pixels they should.
     const double dx = minX + 0.5 - CX, dy = y + 0.5 - CY;
@@ -271,9 +272,9 @@ void TCaldraBoard::DrawRotated(int CX, int CY, TCaldraSheet& Sheet, const TRect&
     const int32_t first = std::max(alongU.first, alongV.first);
     const int32_t last = std::min(alongU.last, alongV.last);
     if (first >= last) continue;
-    Spans::paint(*paint, ScanLine(y) + minX + first, last - first,
-                 LineSource{Sheet.FPixels.data(), Sheet.FWidth, Sheet.FHeight, u0 + first * dU,
-                            v0 + first * dV, dU, dV});
+    lines.paint(ScanLine(y) + minX + first, last - first,
+                LineSource{Sheet.FPixels.data(), Sheet.FWidth, Sheet.FHeight, u0 + first * dU,
+                           v0 + first * dV, dU, dV});
   }
 }
 

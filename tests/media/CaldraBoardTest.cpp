@@ -488,7 +488,8 @@ void referenceRotated(TCaldraBoard& board, const TCaldraSheet& sheet, const TRec
     auto v = uint32_t(int32_t(std::trunc(((dx * -s + dy * c) / zoom + src.Top + hh) * 65536)));
     for (int x = minX; x < maxX; ++x, u += dU, v += dV) {
       const int64_t sx = u >> 16, sy = v >> 16;
-      if (sx >= src.Left && sx < src.Right && sy >= src.Top && sy < src.Bottom) {
+      if (sx >= std::max(src.Left, 0) && sx < std::min(src.Right, sheet.FWidth) &&
+          sy >= std::max(src.Top, 0) && sy < std::min(src.Bottom, sheet.FHeight)) {
         board.ScanLine(y)[x] = sheet.FColors[sheet.ScanLine(int(sy))[sx]];
       }
     }
@@ -498,17 +499,21 @@ void referenceRotated(TCaldraBoard& board, const TCaldraSheet& sheet, const TRec
 TEST(Board, RotatedDrawMatchesThePixelByPixelRule) {
   TCaldraSheet sheet;
   numbered(sheet, 13, 9);
-  for (int angle = 0; angle < 256; angle += 7) {
-    for (double zoom : {0.5, 1.0, 1.7, 3.0}) {
-      for (TPoint centre : {TPoint{20, 15}, TPoint{2, 3}, TPoint{38, 28}}) {
-        TCaldraBoard got, want;
-        got.SetSize(40, 30);
-        want.SetSize(40, 30);
-        got.DrawRotated(centre.X, centre.Y, sheet, {2, 1, 12, 9}, 5, 4, uint8_t(angle), zoom);
-        referenceRotated(want, sheet, {2, 1, 12, 9}, centre.X, centre.Y, 5, 4, uint8_t(angle),
-                         zoom);
-        ASSERT_EQ(pixels(got), pixels(want))
-            << "angle " << angle << " zoom " << zoom << " at " << centre.X << "," << centre.Y;
+  // The second source reaches past every edge of the sheet. A zoom of 0.05 steps the samples
+  // by many pixels, one of 1e6 by a small fraction of one.
+  for (const TRect& src : {TRect{2, 1, 12, 9}, TRect{-3, -2, 16, 12}}) {
+    for (int angle = 0; angle < 256; angle += 7) {
+      for (double zoom : {0.05, 0.5, 1.0, 1.7, 3.0, 1e6}) {
+        for (TPoint centre : {TPoint{20, 15}, TPoint{2, 3}, TPoint{38, 28}}) {
+          TCaldraBoard got, want;
+          got.SetSize(40, 30);
+          want.SetSize(40, 30);
+          got.DrawRotated(centre.X, centre.Y, sheet, src, 5, 4, uint8_t(angle), zoom);
+          referenceRotated(want, sheet, src, centre.X, centre.Y, 5, 4, uint8_t(angle), zoom);
+          ASSERT_EQ(pixels(got), pixels(want))
+              << "source from " << src.Left << " angle " << angle << " zoom " << zoom << " at "
+              << centre.X << "," << centre.Y;
+        }
       }
     }
   }
