@@ -226,7 +226,8 @@ struct Keyed {
 template <PaintRule R>
 [[gnu::always_inline]] inline void putKeyed(const Blender& blend, uint16_t* to, Keyed eight) {
   __m128i* const target = reinterpret_cast<__m128i*>(to);
-  if (_mm_movemask_epi8(eight.keep) == 0xFFFF) return;
+  // A blend pays for a mispredicted skip more than for mixing eight kept pixels.
+  if (R == PaintRule::kTransparent && _mm_movemask_epi8(eight.keep) == 0xFFFF) return;
   const __m128i d = _mm_loadu_si128(target);
   const __m128i paint = R == PaintRule::kBlend ? blend(eight.colours, d) : eight.colours;
   _mm_storeu_si128(target, keepWhere(eight.keep, paint, d));
@@ -276,12 +277,20 @@ void VectorSpans::paint(const SpanPaint& paint, uint16_t* to, int32_t count, Sou
                       _mm_set1_epi16(static_cast<int16_t>(257 - paint.weight))};
   withRule(paint.rule, [&](auto rule) {
     constexpr PaintRule R = decltype(rule)::value;
-    int32_t i = 0;
-    if (count >= 8) {
-      Eights<Source> eights(source);
-      for (; i + 8 <= count; i += 8) putEight<R>(paint.table, blend, to + i, eights.next());
+    if (count < 8) {
+      putEach<R>(paint, to, count, source);
+      return;
     }
-    putEach<R>(paint, to + i, count - i, source);
+    Source lastEight = source.skipped(count - 8);
+    int32_t i = 0;
+    Eights<Source> eights(source);
+    for (; i + 8 <= count; i += 8) putEight<R>(paint.table, blend, to + i, eights.next());
+    if (i == count) return;
+    // The leftover pixels are painted as the last eight of the run. Its lanes painted already
+    // read as index 0, so they keep what they have; opaque paints the same colours there again.
+    Eight eight = Eights<Source>(lastEight).next();
+    eight.word &= ~uint64_t{0} << (8 * (i - (count - 8)));
+    putEight<R>(paint.table, blend, to + (count - 8), eight);
   });
 }
 #endif

@@ -33,6 +33,7 @@ struct RowSource {
   const uint8_t* from;
 
   uint8_t next() { return *from++; }
+  RowSource skipped(int32_t n) const { return {from + n}; }
 };
 
 // The sheet columns a table names, on one row.
@@ -41,6 +42,7 @@ struct ColumnSource {
   const int32_t* cols;
 
   uint8_t next() { return row[*cols++]; }
+  ColumnSource skipped(int32_t n) const { return {row, cols + n}; }
 };
 
 // n * width div span for n = start, start + 1, ... by addition, capped at maxColumn.
