@@ -157,26 +157,6 @@ constexpr std::array<TQuarters, 3> WaterCornerQuarters{
     TQuarters{{{0, 10}, {1, 10}, {0, 11}, {1, 11}}},
     TQuarters{{{0, 12}, {1, 12}, {0, 13}, {1, 13}}}};
 
-// Block origins of chip indices 0..17 in 8-pixel units.
-constexpr std::array<TQuarter, 18> ChipBlockOrigins{{{0, 0},
-                                                     {0, 0},
-                                                     {0, 0},
-                                                     {6, 8},
-                                                     {8, 8},
-                                                     {10, 8},
-                                                     {0, 16},
-                                                     {6, 16},
-                                                     {0, 24},
-                                                     {6, 24},
-                                                     {12, 0},
-                                                     {18, 0},
-                                                     {12, 8},
-                                                     {18, 8},
-                                                     {12, 16},
-                                                     {18, 16},
-                                                     {12, 24},
-                                                     {18, 24}}};
-
 constexpr int kUnit = 8;
 constexpr int kAnimatedTiles = 3;
 constexpr int kAutotiles = 12;
@@ -245,7 +225,7 @@ void TQelChipSetGraphic::ComputeChipFlags() {
     chip.X = ChipBlockOrigins[index].X;
     chip.Y = ChipBlockOrigins[index].Y;
     chip.Empty = false;
-    const int width = index < 3 ? 0 : index < 6 ? 16 : 48;
+    const int width = index < 3 ? 0 : index < kFirstAutotileChip ? 16 : 48;
     chip.Solid = index < 3 ? watersSolid
                            : sheet.IsAreaSolid(Bounds(chip.X * kUnit, chip.Y * kUnit, width, 64));
   }
@@ -275,7 +255,7 @@ void TQelChipSetGraphic::DrawTile(TCaldraBoard& Board, int X, int Y, int Size, i
   const int index = lowerChipIndex(TileId);
   if (index < 0) return;
   const TChip& chip = FChips[index];
-  if (index < 6) {
+  if (index < kFirstAutotileChip) {
     // Animated tiles: a new frame every 6 frames, four in a cycle.
     return DrawWholeTile(Board, X, Y, Size, chip.X, chip.Y + 2 * wrap(Frame / 6, 4));
   }

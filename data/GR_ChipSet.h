@@ -27,6 +27,29 @@ struct TQuarter {
 // Top-left, top-right, bottom-left, bottom-right.
 using TQuarters = std::array<TQuarter, 4>;
 
+// Block origins of chip indices 0..17 in 8-pixel units: three waters, three animated tiles, then
+// the twelve autotiles (kFirstAutotileChip on).
+inline constexpr std::array<TQuarter, 18> ChipBlockOrigins{{{0, 0},
+                                                            {0, 0},
+                                                            {0, 0},
+                                                            {6, 8},
+                                                            {8, 8},
+                                                            {10, 8},
+                                                            {0, 16},
+                                                            {6, 16},
+                                                            {0, 24},
+                                                            {6, 24},
+                                                            {12, 0},
+                                                            {18, 0},
+                                                            {12, 8},
+                                                            {18, 8},
+                                                            {12, 16},
+                                                            {18, 16},
+                                                            {12, 24},
+                                                            {18, 24}}};
+
+inline constexpr int kFirstAutotileChip = 6;
+
 TRect QuarterSourceRect(int BlockX, int BlockY, TQuarter Quarter);
 TRect BlockSourceRect(int BlockX, int BlockY, TQuarter Quarter);
 
