@@ -24,6 +24,7 @@
 #include "state/Random.h"
 #include "state/RunFlags.h"
 #include "state/actors/QGD_Monster.h"
+#include "state/script/CommandCodes.h"
 #include "state/actors/QGD_PartyInfo.h"
 #include "state/actors/QGD_Player.h"
 #include "tests/fixtures/GoldenPicture.h"
@@ -39,9 +40,6 @@ constexpr int32_t kBo = 2;
 constexpr int32_t kSlime = 1;
 constexpr int32_t kBat = 2;
 constexpr int32_t kGroup = 1;
-constexpr int32_t kShowMessage = 10110;
-constexpr int32_t kSetVariable = 10220;
-constexpr int32_t kEndBattle = 13410;
 
 class BattleTest : public ::testing::Test {
  protected:
@@ -317,8 +315,8 @@ TEST_F(BattleTest, ADefeatEndsInTheGameOverUnlessTheBattleAllowsIt) {
 
 TEST_F(BattleTest, ABattleEventStartsOnItsTurnAndCanEndTheBattle) {
   world.setGroup(kGroup, {kSlime});
-  addTurnPage(1, 1, Script({{kSetVariable, 0, {0, 5, 0, 0, 0, 7}}}));
-  addTurnPage(2, 2, Script({{kEndBattle, 0}}));
+  addTurnPage(1, 1, Script({{kCodeControlVariables, 0, {0, 5, 0, 0, 0, 7}}}));
+  addTurnPage(2, 2, Script({{kCodeEndBattle, 0}}));
   world.prepare({kAnn}, kGroup);
   watchResult();
   world.fightUntilAsked();
@@ -338,7 +336,7 @@ TEST_F(BattleTest, ABattleEventStartsOnItsTurnAndCanEndTheBattle) {
 TEST_F(BattleTest, APartyThatTakesNoCommandsFightsTurnAfterTurnOnItsOwn) {
   DbPlayer->GetByID(kAnn).FAutoBattle = 1;
   world.setGroup(kGroup, {kSlime});
-  addTurnPage(1, 3, Script({{kEndBattle, 0}}));
+  addTurnPage(1, 3, Script({{kCodeEndBattle, 0}}));
   world.prepare({kAnn}, kGroup);
   watchResult();
   world.fight();
@@ -351,7 +349,7 @@ TEST_F(BattleTest, APartyThatTakesNoCommandsFightsTurnAfterTurnOnItsOwn) {
 
 TEST_F(BattleTest, TheTimerRunningOutAbortsTheBattleAndClosesAnOpenEventMessage) {
   world.setGroup(kGroup, {kSlime});
-  addTurnPage(1, 0, Script({{kShowMessage, 0, {}, "Who goes there?"}}));
+  addTurnPage(1, 0, Script({{kCodeShowMessage, 0, {}, "Who goes there?"}}));
   world.prepare({kAnn}, kGroup);
   watchResult();
   GamePartyInfo->SetTimer(2);
